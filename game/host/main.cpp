@@ -1,0 +1,52 @@
+// hcdash-enhanced: reads the command line, loads the DOS program's image and
+// runs the game over it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/host.h"
+#include "host/main_args.h"
+#include "image/mem.h"
+
+namespace {
+
+// HDASH.EXE, else HCD.EXE, each looked up like every game file (exact name,
+// then any case). When neither is there, the HCD.EXE path names the failure.
+std::string find_program_file(const char *game_dir) {
+  for (const char *name : {"HDASH.EXE", "HCD.EXE"}) {
+    char *found = host_path_lookup(game_dir, name, false);
+    if (found) {
+      std::string path = found;
+      host_free(found);
+      return path;
+    }
+  }
+  return std::string(game_dir) + "/HCD.EXE";
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  main_settings settings;
+  main_settings_default(&settings);
+  int rc = main_parse_args(argc, argv, &settings);
+  if (rc) return rc;
+
+  std::string program = find_program_file(settings.game_dir);
+  char err[256];
+  if (!mem_load_exe(program.c_str(), err, sizeof err)) {
+    fprintf(stderr, "%s\n", err);
+    host_message_box(err);
+    return 1;
+  }
+  if (settings.check) {
+    printf("%s ok: image %u bytes at %04X:0000, DGROUP %04X, frame pacing %d ticks\n",
+           program.c_str(), mem_image_size, unsigned(LOAD_SEG), unsigned(DGROUP_SEG),
+           host_frame_ticks());
+    return 0;
+  }
+  if (settings.res_scale < 0) settings.res_scale = settings.enhanced ? 4 : 1;
+
+  fprintf(stderr, "%s: the game cannot run yet: this build has no host layer\n", argv[0]);
+  return 1;
+}

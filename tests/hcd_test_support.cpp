@@ -1,0 +1,105 @@
+// Helpers shared by the tests.
+#include "hcd_test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "sample/sample_game.h"
+
+extern char **environ;
+
+std::string test_temp_dir(const char *tag) {
+  std::string templ = (std::filesystem::temp_directory_path() / (std::string("hcd-") + tag + "-XXXXXX")).string();
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) abort();
+  return buf.data();
+}
+
+void test_remove_tree(const std::string &dir) {
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+std::string test_sample_game_dir() {
+  std::string dir = test_temp_dir("game");
+  char err[512];
+  if (!sample_write_game(dir.c_str(), err, sizeof err)) {
+    fprintf(stderr, "sample game: %s\n", err);
+    abort();
+  }
+  return dir;
+}
+
+namespace {
+
+std::string slurp_fd(int fd) {
+  std::string s;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, size_t(n));
+  return s;
+}
+
+}  // namespace
+
+run_result test_run(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
+  // Output goes to files so that a chatty program cannot block on a pipe.
+  std::string dir = test_temp_dir("run");
+  std::string out_path = dir + "/out", err_path = dir + "/err";
+
+  std::vector<std::string> envs;
+  for (char **e = environ; *e; e++) {
+    if (strncmp(*e, "DISPLAY=", 8) == 0 || strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0) continue;
+    envs.push_back(*e);
+  }
+  envs.push_back("SDL_VIDEO_DRIVER=offscreen");
+  envs.push_back("SDL_AUDIO_DRIVER=dummy");
+  for (const auto &e : env) envs.push_back(e);
+
+  std::vector<char *> args, envp;
+  for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  for (const auto &e : envs) envp.push_back(const_cast<char *>(e.c_str()));
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  run_result r{-1, "", ""};
+  if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  int fd = open(out_path.c_str(), O_RDONLY);
+  if (fd >= 0) { r.out = slurp_fd(fd); close(fd); }
+  fd = open(err_path.c_str(), O_RDONLY);
+  if (fd >= 0) { r.err = slurp_fd(fd); close(fd); }
+  test_remove_tree(dir);
+  return r;
+}
+
+std::vector<unsigned char> test_read_file(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {});
+}
+
+bool test_write_file(const std::string &path, const std::vector<unsigned char> &data) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+  return bool(f);
+}

@@ -1,0 +1,27 @@
+// Helpers shared by the tests: temporary folders, the sample game, running
+// the real programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct run_result {
+  int code;  // exit code, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+// A fresh empty folder under the system's temporary folder.
+std::string test_temp_dir(const char *tag);
+// Removes a folder and everything in it.
+void test_remove_tree(const std::string &dir);
+// A fresh folder holding the sample game.
+std::string test_sample_game_dir();
+
+// Runs `argv` (argv[0] the program path) with the environment extended by
+// `env` ("NAME=value"), with no display, and collects its output.
+run_result test_run(const std::vector<std::string> &argv,
+                    const std::vector<std::string> &env = {});
+
+std::vector<unsigned char> test_read_file(const std::string &path);
+bool test_write_file(const std::string &path, const std::vector<unsigned char> &data);
