@@ -47,6 +47,33 @@ void host_fatal(const char *format, ...) {
   exit(3);
 }
 
+// Until the host layer proper lands these do nothing, so that every module
+// links and runs its tests headless.
+void host_set_frame_source(host_frame_fn, int, int) {}
+void host_pump() {}
+uint64_t host_wait_vretrace() { return 0; }
+uint64_t host_time_ns() { return SDL_GetTicksNS(); }
+uint64_t host_tick_ns() { return 0; }
+void host_set_tick_handler(host_tick_fn) {}
+void host_set_kbd_handler(host_kbd_fn) {}
+void host_set_focus_lost_handler(host_focus_fn) {}
+int host_mouse_read(int *x, int *y, int *buttons) {
+  if (x) *x = 0;
+  if (y) *y = 0;
+  if (buttons) *buttons = 0;
+  return 0;
+}
+void host_mouse_motion(int *dx, int *dy) {
+  if (dx) *dx = 0;
+  if (dy) *dy = 0;
+}
+int host_joy_read(int *, int *, int *) { return 0; }
+void host_opl_write(int, int) {}
+void host_speaker(uint16_t, bool) {}
+void host_parallel_for(int count, host_job_fn routine, void *context) {
+  for (int i = 0; i < count; i++) routine(i, context);
+}
+
 char *host_game_path(const char *name, bool allow_missing) {
   return host_path_lookup(game_dir ? game_dir : ".", name, allow_missing);
 }

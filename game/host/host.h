@@ -18,10 +18,48 @@ void host_shutdown();
 // there is one). Nothing happens when no display can show it.
 void host_message_box(const char *text);
 
-// ---- timing ------------------------------------------------------------------
+// ---- presentation and timing -----------------------------------------------------
+
+// Fills `frame` (width x height XRGB8888 pixels); true when it holds a new picture.
+typedef bool (*host_frame_fn)(uint32_t *frame, int width, int height);
+void host_set_frame_source(host_frame_fn fn, int width, int height);
+
+// Handles events, runs the due timer ticks, presents: every waiting loop calls it.
+void host_pump();
+// Waits for the next emulated vertical retrace; the ns since the clock started.
+uint64_t host_wait_vretrace();
 
 void host_set_frame_ticks(int n);  // n <= 0 is stored as 1
 int host_frame_ticks();
+uint64_t host_time_ns();  // the SDL nanosecond clock
+uint64_t host_tick_ns();  // due time of the last tick run
+
+typedef void (*host_tick_fn)();
+typedef void (*host_kbd_fn)(uint8_t byte);
+typedef void (*host_focus_fn)();
+void host_set_tick_handler(host_tick_fn fn);
+void host_set_kbd_handler(host_kbd_fn fn);
+void host_set_focus_lost_handler(host_focus_fn fn);
+
+// ---- input -----------------------------------------------------------------------
+
+// Mouse in the game's 320 x 200 picture; buttons bit 0 left, bit 1 right.
+// Returns the left button's state. Any output may be null.
+int host_mouse_read(int *x, int *y, int *buttons);
+// Whole units of motion since the last call; the fractions are kept.
+void host_mouse_motion(int *dx, int *dy);
+// 0 without a gamepad; else 1 with signed 16-bit axes and buttons bits 0 and 1.
+int host_joy_read(int *x, int *y, int *buttons);
+
+// ---- audio and workers -------------------------------------------------------------
+
+void host_opl_write(int reg, int value);
+void host_speaker(uint16_t divisor, bool on);  // divisor 0 stands for 65536
+
+typedef void (*host_job_fn)(int index, void *context);
+// Calls routine(i, context) for every i in 0..count-1 over the worker pool and
+// the calling thread; returns when all have finished. Main thread only.
+void host_parallel_for(int count, host_job_fn routine, void *context);
 
 // ---- game files --------------------------------------------------------------
 
