@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "image/mem.h"
 #include "sample/sample_game.h"
 
 extern char **environ;
@@ -38,6 +39,15 @@ std::string test_sample_game_dir() {
     abort();
   }
   return dir;
+}
+
+void test_load_sample_image() {
+  std::vector<uint8_t> file = sample_program_file();
+  char err[256];
+  if (!mem_load_exe_buffer("HDASH.EXE", file.data(), file.size(), err, sizeof err)) {
+    fprintf(stderr, "sample image: %s\n", err);
+    abort();
+  }
 }
 
 namespace {

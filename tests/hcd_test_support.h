@@ -18,6 +18,9 @@ void test_remove_tree(const std::string &dir);
 // A fresh folder holding the sample game.
 std::string test_sample_game_dir();
 
+// Loads the sample game's program image into `mem` (aborts on failure).
+void test_load_sample_image();
+
 // Runs `argv` (argv[0] the program path) with the environment extended by
 // `env` ("NAME=value"), with no display, and collects its output.
 run_result test_run(const std::vector<std::string> &argv,

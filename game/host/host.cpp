@@ -24,8 +24,13 @@ void host_message_box(const char *text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, WINDOW_TITLE, text, window);
 }
 
+void host_set_game_dir(const char *dir) {
+  SDL_free(game_dir);
+  game_dir = dir ? SDL_strdup(dir) : nullptr;
+}
+
 bool host_init(const char *dir, int scale, bool fullscreen) {
-  game_dir = SDL_strdup(dir);
+  host_set_game_dir(dir);
   return false;
 }
 

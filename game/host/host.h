@@ -69,6 +69,8 @@ void host_parallel_for(int count, host_job_fn routine, void *context);
 // is about to create the file); otherwise null. Only regular files are found,
 // and a name with a path separator, "." or ".." never is. Free with host_free.
 char *host_game_path(const char *name, bool allow_missing);
+// Sets the game folder that host_game_path searches (host_init does this).
+void host_set_game_dir(const char *dir);
 // The same look-up in any folder (used before the host starts).
 char *host_path_lookup(const char *dir, const char *name, bool allow_missing);
 void host_free(void *p);

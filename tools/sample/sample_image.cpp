@@ -5,6 +5,7 @@
 
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_tables.h"
 
 uint32_t sample_ds_image_offset(uint16_t off) { return DS_LINEAR - IMAGE_LINEAR + off; }
 
@@ -63,4 +64,6 @@ void sample_image_build(sample_image *img) {
   img->relocs.clear();
   put_identity(img);
   put_lzw_pointers(img);
+  sample_put_dos(img);
+  sample_put_keyboard(img);
 }
