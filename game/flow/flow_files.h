@@ -1,0 +1,39 @@
+// The game's files: archives found by a hash of the file name, loose files,
+// palettes, the play disk, the car and course lists and the score files.
+// File names are DS offsets of path buffers ("C:" + name); data goes to the
+// data segment or to far memory blocks.
+#pragma once
+
+#include <cstdint>
+
+// The constant mixed into a score file's check byte (shared with the sample
+// game's writer).
+constexpr uint8_t SCORE_CHECK_KEY = 0x5A;
+constexpr uint16_t SCORE_FILE_SIZE = 450;  // the score block and its check byte
+constexpr uint16_t PLAYDISK_SIZE = 179;
+constexpr uint16_t CAR_LST_SIZE = 675;
+constexpr uint16_t COURSE_LST_SIZE = 1638;
+
+// The name hash of the NUL-terminated DS string at `name`.
+uint32_t name_hash(uint16_t name);
+uint16_t name_hash_h1(uint16_t name, uint16_t base);
+uint16_t name_hash_h2(uint16_t name);
+
+// A DOS handle positioned at the file inside its archive, or 0 when the name
+// (at path + 2) is not in the archive directory.
+int archive_open(uint16_t path);
+void file_load_far(uint16_t path, uint32_t far_dst);
+void file_load_near(uint16_t path, uint16_t ds_dst);
+void pal_load(uint16_t path);
+void pal_load_32(uint16_t path);
+
+int playdisk_load();
+void playdisk_write();
+void playdisk_verify();
+int car_lst_load(uint16_t index, uint16_t path, uint16_t name_dst, uint16_t words_dst);
+int scene_lst_load(uint16_t index, uint16_t path, uint16_t name_dst);
+void hi_write();
+void shared_scene_load();
+
+// The check byte of a 449-byte score block.
+uint8_t score_check_byte(const uint8_t *block);
