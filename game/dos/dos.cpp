@@ -14,17 +14,6 @@ namespace {
 
 FILE *dos_files[DOS_HANDLES];
 
-// A string of the data segment, up to its NUL (the offset wraps at 64 KiB).
-std::string ds_string(uint16_t off) {
-  std::string s;
-  for (uint32_t i = 0; i < 0x10000; i++) {
-    uint8_t c = ds_u8(uint16_t(off + i));
-    if (!c) break;
-    s.push_back(char(c));
-  }
-  return s;
-}
-
 // The file name behind any drive prefix and folders: every game file is
 // looked for in the game folder only.
 std::string base_name(const std::string &name) {
@@ -275,6 +264,33 @@ uint32_t crt_fmalloc(uint32_t bytes) {
 void crt_ffree(uint32_t far_pointer) {
   if (far_pointer == 0) return;
   dos21_free(far_seg(far_pointer));
+}
+
+uint32_t dos_block_room(uint32_t far) {
+  uint32_t lin = far_lin(far);
+  uint32_t seg = ARENA_FIRST_SEG;
+  while (seg < ARENA_END_SEG && mcb_valid(seg) && mcb_fits(seg)) {
+    uint32_t start = (seg + 1) * 16, end = (seg + 1 + mcb_size(seg)) * 16;
+    if (lin >= start && lin < end) return end - lin;
+    if (mcb_sig(seg) == MCB_LAST) break;
+    seg += mcb_size(seg) + 1;
+  }
+  return 0x10000u - far_off(far);
+}
+
+bool dos_replace_file(uint16_t name, const uint8_t *data, uint32_t len) {
+  char *path = host_game_path(base_name(ds_string(name)).c_str(), true);
+  if (!path) return false;
+  std::string target = path, temp = target + ".new";
+  host_free(path);
+  FILE *f = fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(data, 1, len, f) == len;
+  ok = fflush(f) == 0 && ok;
+  ok = fclose(f) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) remove(temp.c_str());
+  return ok;
 }
 
 // ---- other ------------------------------------------------------------------------

@@ -45,5 +45,14 @@ void crt_ffree(uint32_t far_pointer);
 uint16_t crt_getcwd(uint16_t buffer, int size);
 [[noreturn]] void crt_exit(int status);
 
+// Bytes from `far` to the end of the arena block that holds it; outside the
+// arena, to the end of its 64 KiB segment.
+uint32_t dos_block_room(uint32_t far);
+
+// Replaces the game file named at DS:name with `len` bytes, safely: written
+// to a temporary file in the game folder, flushed, then renamed over the
+// original. On any failure the old file stays and false is returned.
+bool dos_replace_file(uint16_t name, const uint8_t *data, uint32_t len);
+
 // Closes every open handle (for tests and the exit path).
 void dos_close_all();

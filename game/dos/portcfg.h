@@ -19,3 +19,8 @@ extern port_config portcfg;
 
 // The values at start: nothing asked.
 void portcfg_reset();
+
+// After HCD.CFG: the sound device asked for on the command line.
+void portcfg_apply_config();
+// After PLAYDISK.DAT's blocks: the car, course and skill asked for.
+void portcfg_apply_playdisk();

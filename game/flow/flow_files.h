@@ -14,8 +14,10 @@ constexpr uint16_t PLAYDISK_SIZE = 179;
 constexpr uint16_t CAR_LST_SIZE = 675;
 constexpr uint16_t COURSE_LST_SIZE = 1638;
 
-// The name hash of the NUL-terminated DS string at `name`.
+// The name hash of the NUL-terminated DS string at `name`, and of a native
+// string (the archive directory's key).
 uint32_t name_hash(uint16_t name);
+uint32_t name_hash_text(const char *name);
 uint16_t name_hash_h1(uint16_t name, uint16_t base);
 uint16_t name_hash_h2(uint16_t name);
 

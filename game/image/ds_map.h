@@ -511,6 +511,7 @@ constexpr uint16_t gfx_colour_map = 0xBDAC;  // u8[256]: graphics library: colou
 constexpr uint16_t gfx_mode_params = 0xC128;  // u16[198]: graphics library: nine 44-byte blocks (current value word + 21 per-mode words): pattern table, -, colours, page size, row bytes, -, video paragraph, width, height
 constexpr uint16_t gfx_page_size = 0xC1AC;  // u16: graphics library: bytes per page of the current mode (64000 in mode 19)
 constexpr uint16_t gfx_row_bytes = 0xC1D8;  // u16: graphics library: bytes per row of the current mode (320 in mode 19)
+constexpr uint16_t gfx_mode_word_c204 = 0xC204;  // u16: unnamed word of the mode parameter blocks (the mouse driver reads it outside graphics modes)
 constexpr uint16_t gfx_video_seg = 0xC230;  // u16: graphics library: paragraph of video memory of the current mode (A000 in mode 19)
 constexpr uint16_t gfx_width = 0xC25C;  // u16: graphics library: screen width of the current mode
 constexpr uint16_t gfx_height = 0xC288;  // u16: graphics library: screen height of the current mode

@@ -34,6 +34,16 @@ uint32_t mem_fill(uint32_t lin, uint8_t value, uint32_t len) {
   return len;
 }
 
+std::string ds_string(uint16_t off) {
+  std::string s;
+  for (uint32_t i = 0; i < 0x10000; i++) {
+    uint8_t c = ds_u8(uint16_t(off + i));
+    if (!c) break;
+    s.push_back(char(c));
+  }
+  return s;
+}
+
 void set_err(char *err, size_t err_size, const char *format, ...) {
   if (!err || err_size == 0) return;
   va_list ap;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr uint32_t MEM_SIZE = 0x110000;
 constexpr uint16_t LOAD_SEG = 0x1000;       // load paragraph of the image
@@ -111,6 +112,10 @@ inline void ds_set_i16(uint16_t off, int16_t v) { ds_set_u16(off, uint16_t(v)); 
 inline void ds_set_i32(uint16_t off, int32_t v) { ds_set_u32(off, uint32_t(v)); }
 inline uint32_t ds_lin(uint16_t off) { return seg_lin(DGROUP_SEG, off); }
 inline uint32_t ds_far(uint16_t off) { return far_make(DGROUP_SEG, off); }
+
+// The NUL-terminated string at DS:off (its offset wraps at 64 KiB; at most
+// 64 KiB are read).
+std::string ds_string(uint16_t off);
 
 // Element n of a table of u8/u16/u32 at a DS offset (16-bit wrapping index).
 inline uint16_t ds_elem(uint16_t base, uint32_t n, uint32_t width) {

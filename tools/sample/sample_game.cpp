@@ -9,6 +9,7 @@
 
 #include "image/mem.h"
 #include "sample/sample_exe.h"
+#include "sample/sample_files.h"
 #include "sample/sample_image.h"
 
 std::vector<uint8_t> sample_program_file() {
@@ -35,6 +36,10 @@ bool sample_write_game(const char *dir, char *err, size_t err_size) {
   std::string path = std::string(dir) + "/HDASH.EXE";
   if (!sample_write_file(path, sample_program_file())) {
     set_err(err, err_size, "cannot write %s: %s", path.c_str(), strerror(errno));
+    return false;
+  }
+  if (!sample_write_data_files(dir)) {
+    set_err(err, err_size, "cannot write the data files into %s: %s", dir, strerror(errno));
     return false;
   }
   return true;

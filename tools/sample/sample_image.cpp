@@ -5,6 +5,7 @@
 
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_files.h"
 #include "sample/sample_tables.h"
 
 uint32_t sample_ds_image_offset(uint16_t off) { return DS_LINEAR - IMAGE_LINEAR + off; }
@@ -43,7 +44,7 @@ namespace {
 
 // What the loader compares to recognise the game.
 void put_identity(sample_image *img) {
-  sample_ds_put_text(img, ds::ident_ram_text, "free RAM needed for HILLCREST DASH.", false);
+  sample_ds_put_text(img, ds::ident_ram_text, "free RAM needed for HILLCREST DASH.", true);
   sample_ds_put_text(img, ds::cfg_file_name, "HCD.CFG", true);
   sample_ds_put_text(img, ds::instr_file_name, "INSTR.DAT", true);
 }
@@ -66,4 +67,5 @@ void sample_image_build(sample_image *img) {
   put_lzw_pointers(img);
   sample_put_dos(img);
   sample_put_keyboard(img);
+  sample_put_files(img);
 }

@@ -1,0 +1,195 @@
+// The sample game's data files.
+#include "sample/sample_files.h"
+
+#include <cstring>
+
+#include "flow/flow_files.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
+#include "sample/sample_game.h"
+
+const char SAMPLE_CAR_CODE[] = "CVOLT";
+const char SAMPLE_COURSE_CODE[] = "SCOAST1";
+
+namespace {
+
+void put_text(std::vector<uint8_t> &v, size_t at, const char *text, size_t width) {
+  size_t n = strlen(text);
+  for (size_t i = 0; i < width && i < n; i++) v[at + i] = uint8_t(text[i]);
+}
+
+void put16(std::vector<uint8_t> &v, size_t at, uint16_t w) {
+  v[at] = uint8_t(w);
+  v[at + 1] = uint8_t(w >> 8);
+}
+
+// Names the shared scene loads (image strings, see sample_put_files).
+const char SCENE_CHECK[] = "SCENE.CHK";
+const char SCENE_PARTS[][12] = {"STG4.DAT", "STG0.DAT", "STG1.DAT", "STG2.DAT", "S6.DAT",
+                                "MENUSCN.DAT"};
+const char SCENE_TAILS[][6] = {"V.DAT", "L.DAT", "M.DAT", "S.DAT"};
+const char SCENE_MUSIC[] = "MENU.MUS";
+
+std::vector<uint8_t> filled(size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); }
+
+// The leg map of the scene behind the menus: gravity is its second word.
+std::vector<uint8_t> sample_leg_map() {
+  std::vector<uint8_t> v(64, 0);
+  put16(v, 2, 16);
+  return v;
+}
+
+}  // namespace
+
+std::vector<uint8_t> sample_playdisk() {
+  std::vector<uint8_t> v(PLAYDISK_SIZE, 0);
+  put_text(v, 0, "SAMPLE PLAY DISK  ", 18);
+  put_text(v, 18, SAMPLE_CAR_CODE, 6);
+  put_text(v, 18 + 84, SAMPLE_COURSE_CODE, 8);
+  size_t words = 18 + 84 + 64;
+  put16(v, words + 0, 0);  // car_choice
+  put16(v, words + 2, 0);  // carried along
+  put16(v, words + 4, 0);  // course_choice
+  put16(v, words + 6, 2);  // skill 3
+  v[words + 8] = 1;        // car_count
+  v[words + 9] = 1;        // course_count
+  v[words + 10] = 1;       // player_count
+  v[words + 11] = 1;       // rivals_on
+  v[words + 12] = 5;       // steering sensitivity
+  return v;
+}
+
+std::vector<uint8_t> sample_car_lst(const char *name) {
+  std::vector<uint8_t> v(CAR_LST_SIZE, 0);
+  put_text(v, 0, name, 19);
+  return v;
+}
+
+std::vector<uint8_t> sample_course_lst(const char *name, uint8_t legs) {
+  std::vector<uint8_t> v(COURSE_LST_SIZE, 0);
+  put_text(v, 0, name, 19);
+  v[19] = legs;
+  size_t letters = 19 + 1 + 58;
+  for (uint8_t i = 0; i < legs; i++) v[letters + i] = uint8_t('A' + i);
+  size_t names = letters + 10;
+  for (uint8_t i = 0; i < legs; i++) {
+    char leg[13];
+    snprintf(leg, sizeof leg, "LEG %-8d", i + 1);
+    put_text(v, names + 48 * i, leg, 12);
+    put_text(v, names + 48 * i + 12, "HARBOUR     ", 12);
+    put_text(v, names + 48 * i + 24, "LIGHTHOUSE  ", 12);
+    put_text(v, names + 48 * i + 36, "OLD MILL    ", 12);
+  }
+  return v;
+}
+
+std::vector<uint8_t> sample_score_file() {
+  std::vector<uint8_t> v(SCORE_FILE_SIZE, 0);
+  // Seven name lines from DS:1FDE: column, row, 15 characters, end byte.
+  const char *names[7] = {"ADA", "BRUNO", "CLEO", "DEV", "ELLA", "FINN", "GUS"};
+  for (int j = 0; j < 7; j++) {
+    size_t line = ds::top_names - ds::score_block + 18 * j;
+    v[line] = 6;
+    v[line + 1] = uint8_t(8 + 2 * j);
+    memset(&v[line + 2], ' ', 15);
+    put_text(v, line + 2, names[j], 15);
+    v[line + 17] = j == 6 ? 170 : 128;
+  }
+  for (int j = 0; j < 7; j++) {  // top scores, best first
+    uint32_t score = 70000 - 10000 * uint32_t(j);
+    size_t at = ds::top_scores - ds::score_block + 4 * j;
+    for (int b = 0; b < 4; b++) v[at + b] = uint8_t(score >> (8 * b));
+  }
+  v[SCORE_FILE_SIZE - 1] = score_check_byte(v.data());
+  return v;
+}
+
+std::string sample_archive_name(char letter) {
+  switch (letter) {
+    case 'd': return std::string(SAMPLE_CAR_CODE) + ".DAT";
+    case 'e': return std::string(SAMPLE_COURSE_CODE) + ".DAT";
+    default: return std::string("DATA") + char(letter - 32) + ".DAT";
+  }
+}
+
+std::vector<sample_file> sample_game_files() {
+  std::vector<sample_file> files;
+  files.push_back({"PLAYDISK.DAT", 0, sample_playdisk()});
+  files.push_back({std::string(SAMPLE_CAR_CODE) + ".LST", 0, sample_car_lst("VOLT ROADSTER")});
+  files.push_back({std::string(SAMPLE_COURSE_CODE) + ".LST", 0, sample_course_lst("COAST ROAD", 2)});
+  files.push_back({std::string(SAMPLE_COURSE_CODE) + ".HI", 0, sample_score_file()});
+  // The scene behind the menus.
+  files.push_back({SCENE_CHECK, 0, filled(4, 0)});
+  for (const char *part : SCENE_PARTS) files.push_back({part, 'a', filled(64, 0)});
+  std::string stem = std::string(SCENE_PARTS[5]).substr(0, 7);
+  files.push_back({stem + SCENE_TAILS[0], 'a', filled(64, 0)});
+  files.push_back({stem + SCENE_TAILS[1], 'a', filled(64, 0)});
+  files.push_back({stem + SCENE_TAILS[2], 'a', sample_leg_map()});
+  files.push_back({stem + SCENE_TAILS[3], 'a', filled(64, 0)});
+  files.push_back({SCENE_MUSIC, 'b', filled(16, 0)});
+  // A member of each other archive, so that every archive exists.
+  files.push_back({"README.TXT", 'c', {'S', 'A', 'M', 'P', 'L', 'E', '\n'}});
+  files.push_back({"CAR.BIN", 'd', filled(16, 1)});
+  files.push_back({"COURSE.BIN", 'e', filled(16, 2)});
+  return files;
+}
+
+bool sample_write_data_files(const std::string &dir) {
+  std::vector<sample_file> files = sample_game_files();
+  std::vector<uint8_t> archives[5];
+  for (const sample_file &f : files) {
+    if (f.archive) {
+      auto &a = archives[f.archive - 'a'];
+      a.insert(a.end(), f.data.begin(), f.data.end());
+    } else if (!sample_write_file(dir + "/" + f.name, f.data)) {
+      return false;
+    }
+  }
+  for (char letter = 'a'; letter <= 'e'; letter++)
+    if (!sample_write_file(dir + "/" + sample_archive_name(letter), archives[letter - 'a']))
+      return false;
+  return true;
+}
+
+void sample_put_files(sample_image *img) {
+  // Path buffers: "C:" and room for a name.
+  for (uint16_t path : {ds::path_00da, ds::path_0a8a, ds::path_0a9a, ds::car_path, ds::path_0aca,
+                        ds::scene_path})
+    sample_ds_put_text(img, path, "C:", true);
+  sample_ds_put_text(img, ds::playdisk_path, "C:PLAYDISK.DAT", true);
+  sample_ds_put_text(img, ds::archive_name_template, "DATAA.DAT", true);
+  sample_ds_put_text(img, 0x0450, ".DAT", true);  // the car's archive
+  sample_ds_put_text(img, 0x0455, ".DAT", true);  // the course's archive
+
+  // Open modes and tails.
+  const std::pair<uint16_t, const char *> strings[] = {
+      {0x102E, "wb"}, {0x1032, "rb"},  {0x1035, "rb"}, {0x1038, ".LST"}, {0x103D, "rb"},
+      {0x1040, ".LST"}, {0x1045, "rb"}, {0x1048, ".HI"}, {0x104C, "rb"}, {0x104F, ".HI"},
+      {0x1053, "wb"}, {0x111C, "rb"},
+  };
+  for (const auto &[off, text] : strings) sample_ds_put_text(img, off, text, true);
+
+  // The shared scene's names and tails.
+  sample_ds_put_text(img, 0x1112, SCENE_CHECK, true);
+  const uint16_t part_names[] = {0x111F, 0x1129, 0x1135, 0x1141, 0x114D, 0x1155};
+  for (int i = 0; i < 6; i++) sample_ds_put_text(img, part_names[i], SCENE_PARTS[i], true);
+  const uint16_t tails[] = {0x1162, 0x1168, 0x116E, 0x1174};
+  for (int i = 0; i < 4; i++) sample_ds_put_text(img, tails[i], SCENE_TAILS[i], true);
+  sample_ds_put_text(img, 0x117A, SCENE_MUSIC, true);
+
+  // The archive directory: hash, letter, offset, size + 1.
+  uint32_t offsets[5] = {};
+  uint16_t entry = ds::archive_dir;
+  for (const sample_file &f : sample_game_files()) {
+    if (!f.archive) continue;
+    uint32_t hash = name_hash_text(f.name.c_str());
+    uint32_t &offset = offsets[f.archive - 'a'];
+    sample_ds_put32(img, entry, hash);  // low word (h2) first, then h1
+    sample_ds_put8(img, uint16_t(entry + 4), uint8_t(f.archive));
+    sample_ds_put32(img, uint16_t(entry + 6), offset);
+    sample_ds_put32(img, uint16_t(entry + 10), uint32_t(f.data.size()) + 1);
+    offset += uint32_t(f.data.size());
+    entry = uint16_t(entry + 14);
+  }
+  sample_ds_put32(img, entry, 0);  // end marker
+}
