@@ -2,6 +2,7 @@
 // delivers collected, for the host tests.
 #pragma once
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,6 +32,15 @@ inline void count_tick() { ticks_seen++; }
 
 // The clock starts at 1000 s, far from 0, so that offsets show.
 constexpr uint64_t START_NS = 1000000000000ull;
+
+// The host's one window.
+inline SDL_Window *window() {
+  int n = 0;
+  SDL_Window **all = SDL_GetWindows(&n);
+  SDL_Window *w = n > 0 ? all[0] : nullptr;
+  SDL_free(all);
+  return w;
+}
 
 inline void headless_env() {
   setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
