@@ -55,7 +55,7 @@ TEST(HostAudio, TheSpeakerIsASquareWaveOfTheTimerDivisor) {
     SCOPED_TRACE(r.divisor);
     host_audio_reset();
     host_speaker(r.divisor, true);
-    std::vector<int16_t> s = render(4 * RATE);
+    std::vector<int16_t> s = render(2 * RATE);
     // Both channels alike, each sample 5000 above or below the silent chip.
     int rising = 0;
     for (size_t i = 0; i < s.size(); i += 2) {
@@ -64,8 +64,8 @@ TEST(HostAudio, TheSpeakerIsASquareWaveOfTheTimerDivisor) {
       if (i >= 2 && s[i - 2] < 0 && s[i] > 0) rising++;
     }
     EXPECT_EQ(s[0], 5000);
-    // Cycles over four seconds: the phase carries across the tick slices.
-    EXPECT_NEAR(rising / 4.0, r.hz, 0.5);
+    // Cycles over two seconds: the phase carries across the tick slices.
+    EXPECT_NEAR(rising / 2.0, r.hz, 0.5);
   }
 }
 

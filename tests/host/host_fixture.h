@@ -42,9 +42,13 @@ inline SDL_Window *window() {
   return w;
 }
 
+// Headless SDL; the software renderer straight away, since probing for a
+// GPU renderer costs the offscreen driver a tenth of a second a window.
 inline void headless_env() {
   setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
   setenv("SDL_AUDIO_DRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
 }  // namespace host_fixture
