@@ -8,16 +8,36 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "hcd_test_support.h"
 #include "host_fixture.h"
+
+extern char **environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using host_fixture::window;
+
+// A BMP file's pixels as 0x00RRGGBB, row after row; empty when unreadable.
+std::vector<uint32_t> load_bmp(const std::string &path, int *w, int *h) {
+  std::vector<uint32_t> px;
+  SDL_Surface *bmp = SDL_LoadBMP(path.c_str());
+  SDL_Surface *x = bmp ? SDL_ConvertSurface(bmp, SDL_PIXELFORMAT_XRGB8888) : nullptr;
+  *w = x ? x->w : 0;
+  *h = x ? x->h : 0;
+  for (int y = 0; y < *h; y++) {
+    const uint32_t *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(x->pixels) + y * x->pitch);
+    for (int i = 0; i < *w; i++) px.push_back(row[i] & 0xFFFFFF);
+  }
+  SDL_DestroySurface(x);
+  SDL_DestroySurface(bmp);
+  return px;
+}
 
 TEST(HostWindow, ScaleGivesTheWindowSize) {
   host_fixture::headless_env();
@@ -154,20 +174,14 @@ TEST_F(HostPresent, APresentedFrameIsSavedAsASnapshot) {
   at(20000000);
   host_pump();
   ASSERT_EQ(snapshot_count(), 1);
-  SDL_Surface *bmp = SDL_LoadBMP((snaps + "/snap0000.bmp").c_str());
-  ASSERT_NE(bmp, nullptr) << SDL_GetError();
-  SDL_Surface *px = SDL_ConvertSurface(bmp, SDL_PIXELFORMAT_XRGB8888);
-  ASSERT_NE(px, nullptr);
-  ASSERT_EQ(px->w, 320);
-  ASSERT_EQ(px->h, 200);
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = load_bmp(snaps + "/snap0000.bmp", &w, &h);
+  ASSERT_EQ(w, 320);
+  ASSERT_EQ(h, 200);
   int wrong = 0;
-  for (int y = 0; y < 200; y++) {
-    const uint32_t *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(px->pixels) + y * px->pitch);
-    for (int x = 0; x < 320; x++) wrong += (row[x] & 0xFFFFFF) != uint32_t((x & 0xFF) << 16 | y << 8 | 0x5A);
-  }
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) wrong += px[size_t(y * 320 + x)] != uint32_t((x & 0xFF) << 16 | y << 8 | 0x5A);
   EXPECT_EQ(wrong, 0);
-  SDL_DestroySurface(px);
-  SDL_DestroySurface(bmp);
 }
 
 TEST_F(HostPresent, TenSecondsOfPicturesGiveFiveOrSixSnapshots) {
@@ -288,52 +302,73 @@ TEST_F(HostEnds, AFatalErrorPrintsItsMessageAndExitsWith3) {
 
 // The program itself: it opens its window on the sample game, shows a black
 // 4:3 picture and ends with code 0 on the window's close request (SDL turns
-// SIGTERM into that request).
-TEST(HostProgram, OpensItsWindowOnTheSampleGameAndClosesCleanly) {
-  std::string game = test_sample_game_dir();
-  std::string snaps = test_temp_dir("runsnap");
+// SIGTERM into that request). Returns the exit code and standard error.
+run_result run_until_first_picture(const std::string &game, const std::string &snaps, const char *audio_driver) {
   std::string out = snaps + "/stderr.txt";
-  std::string snap_env = "HCD_SNAPSHOT_DIR=" + snaps;
-  std::vector<std::string> env_strings = {"SDL_VIDEO_DRIVER=offscreen", "SDL_AUDIO_DRIVER=dummy", snap_env,
-                                          "HOME=" + std::string(getenv("HOME") ? getenv("HOME") : "/")};
-  if (const char *path = getenv("PATH")) env_strings.push_back(std::string("PATH=") + path);
+  // The test's environment (sanitizer options included) without a display
+  // and without debugging aids of its own.
+  std::vector<std::string> env_strings;
+  for (char **e = environ; *e; e++) {
+    bool drop = false;
+    for (const char *name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEO_DRIVER=", "SDL_AUDIO_DRIVER=", "HCD_"})
+      drop = drop || strncmp(*e, name, strlen(name)) == 0;
+    if (!drop) env_strings.push_back(*e);
+  }
+  env_strings.push_back("SDL_VIDEO_DRIVER=offscreen");
+  env_strings.push_back(std::string("SDL_AUDIO_DRIVER=") + audio_driver);
+  env_strings.push_back("HCD_SNAPSHOT_DIR=" + snaps);
   std::vector<char *> envp;
   for (auto &e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string bin = HCD_GAME_BIN, dir_opt = "--game-dir";
-  std::vector<char *> argv = {bin.data(), dir_opt.data(), game.data(), nullptr};
+  std::string bin = HCD_GAME_BIN, dir_opt = "--game-dir", dir = game;
+  std::vector<char *> argv = {bin.data(), dir_opt.data(), dir.data(), nullptr};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 2, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
+  run_result r{-1, "", ""};
+  int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
+  if (spawned != 0) return r;
 
   std::string first = snaps + "/snap0000.bmp";
   for (int i = 0; i < 3000 && !fs::exists(first); i++) SDL_Delay(10);
   SDL_Delay(200);  // the pump, clock and audio keep running meanwhile
   kill(pid, SIGTERM);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  if (waitpid(pid, &status, 0) == pid) r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::vector<unsigned char> err = test_read_file(out);
-  EXPECT_EQ(std::string(err.begin(), err.end()), "");
+  r.err.assign(err.begin(), err.end());
+  return r;
+}
 
-  SDL_Surface *bmp = SDL_LoadBMP(first.c_str());
-  ASSERT_NE(bmp, nullptr) << SDL_GetError();
-  SDL_Surface *px = SDL_ConvertSurface(bmp, SDL_PIXELFORMAT_XRGB8888);
-  EXPECT_EQ(px->w, 320);
-  EXPECT_EQ(px->h, 200);
-  int lit = 0;
-  for (int y = 0; y < px->h; y++)
-    for (int x = 0; x < px->w; x++)
-      lit += (reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(px->pixels) + y * px->pitch)[x] &
-              0xFFFFFF) != 0;
-  EXPECT_EQ(lit, 0);
-  SDL_DestroySurface(px);
-  SDL_DestroySurface(bmp);
-  test_remove_tree(snaps);
+TEST(HostProgram, OpensItsWindowOnTheSampleGameAndClosesCleanly) {
+  struct row {
+    const char *audio_driver;
+    const char *err_start;  // standard error starts with this
+    bool err_only;          // ... and holds nothing else
+  };
+  const row rows[] = {
+      {"dummy", "", true},
+      {"no-such-driver", "audio unavailable: ", false},  // then silent play
+  };
+  std::string game = test_sample_game_dir();
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.audio_driver);
+    std::string snaps = test_temp_dir("runsnap");
+    run_result run = run_until_first_picture(game, snaps, r.audio_driver);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err.substr(0, strlen(r.err_start)), r.err_start) << run.err;
+    if (r.err_only) {
+      EXPECT_EQ(run.err, r.err_start);
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = load_bmp(snaps + "/snap0000.bmp", &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0u), 320 * 200);  // black
+    test_remove_tree(snaps);
+  }
   test_remove_tree(game);
 }
 
