@@ -47,13 +47,11 @@ bool start_host() {
   return true;
 }
 
+// Ticks a second of the work measured: the goal, 5 % of a tick's real time
+// at most, is 20 / (8192 / 1193182 s) = 2913 ticks a second or more.
 void per_tick(benchmark::State &state, int ticks_per_iteration) {
   state.SetItemsProcessed(int64_t(state.iterations()) * ticks_per_iteration);
-  state.counters["tick_us"] = benchmark::Counter(double(state.iterations()) * ticks_per_iteration / 1e6,
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["share_of_tick_%"] = benchmark::Counter(
-      double(state.iterations()) * ticks_per_iteration * (8192.0 / 1193182) / 100,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel("ticks; goal >= 2913/s");
 }
 
 // One tick of sound as the pump makes it: render and queue.
