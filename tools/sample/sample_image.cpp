@@ -66,4 +66,5 @@ void sample_image_build(sample_image *img) {
   put_lzw_pointers(img);
   sample_put_dos(img);
   sample_put_keyboard(img);
+  sample_put_gfx(img);
 }
