@@ -88,11 +88,14 @@ struct lzw_encoder {
 
 }  // namespace
 
-std::vector<uint8_t> sample_lzw_encode(const std::vector<uint8_t> &data, int reset_at) {
+std::vector<uint8_t> sample_lzw_encode(const std::vector<uint8_t> &data, int reset_at, int *resets) {
   int limit = reset_at <= 0 || reset_at > DICT_SIZE ? DICT_SIZE : reset_at;
   lzw_encoder e;
-  e.reset();
+  int sent = 0;
+  // The first code after a reset is always taken as a byte: an empty
+  // stream is the end code alone.
   if (!data.empty()) {
+    e.reset();
     uint16_t prefix = data[0];
     for (size_t i = 1; i < data.size(); i++) {
       uint8_t c = data[i];
@@ -104,13 +107,17 @@ std::vector<uint8_t> sample_lzw_encode(const std::vector<uint8_t> &data, int res
       }
       e.emit(prefix);
       if (e.enc_next < limit) e.dict[key] = e.enc_next++;
-      if (reset_at > 0 && e.enc_next >= limit) e.reset();
+      if (reset_at > 0 && e.enc_next >= limit) {
+        e.reset();
+        sent++;
+      }
       prefix = c;
     }
     e.emit(prefix);
   }
   e.w.put(CODE_END, e.width);
   e.w.flush();
+  if (resets) *resets = sent;
   return e.w.out;
 }
 

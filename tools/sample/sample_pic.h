@@ -22,8 +22,9 @@ constexpr int SAMPLE_LZW_RESET_FULL = 4096;
 constexpr int SAMPLE_LZW_NO_RESET = 0;
 // The LZW stream of `data`: a reset code first, codes of 9 to 12 bits least
 // significant bit first, growing as the game's decoder expects, the end code.
+// `resets`, when not null, receives the number of resets sent after the first.
 std::vector<uint8_t> sample_lzw_encode(const std::vector<uint8_t> &data,
-                                       int reset_at = SAMPLE_LZW_RESET_FULL);
+                                       int reset_at = SAMPLE_LZW_RESET_FULL, int *resets = nullptr);
 
 // A palette file: `entries` entries of red, green, blue 6-bit values (each
 // taken modulo 64); 112 entries make a picture palette, 32 a small one.
