@@ -58,11 +58,6 @@ std::vector<uint8_t> noise(size_t n, uint32_t seed, int range) {
   return v;
 }
 
-std::vector<uint8_t> test_card_pairs() {
-  sample_picture card = sample_test_card();
-  return sample_rle_encode(card.pixels, card.width, card.height, 0);
-}
-
 std::vector<uint8_t> page_rect(uint16_t seg, int x, int y, int w, int h) {
   std::vector<uint8_t> v;
   for (int r = 0; r < h; r++)
@@ -129,7 +124,7 @@ TEST_F(GfxTest, LzwRoundTrips) {
     bool resets;  // the stream holds resets after the first
   };
   const row rows[] = {
-      {"the test card's pairs", test_card_pairs, SAMPLE_LZW_RESET_FULL, true},
+      {"the test card's pairs", sample_test_card_pairs, SAMPLE_LZW_RESET_FULL, true},
       {"noise through full dictionaries", [] { return noise(20000, 1, 256); }, SAMPLE_LZW_RESET_FULL,
        true},
       {"small dictionaries", [] { return noise(5000, 2, 16); }, 300, true},

@@ -170,3 +170,8 @@ sample_picture sample_test_card() {
   }
   return pic;
 }
+
+std::vector<uint8_t> sample_test_card_pairs() {
+  sample_picture card = sample_test_card();
+  return sample_rle_encode(card.pixels, card.width, card.height, 0);
+}

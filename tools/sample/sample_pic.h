@@ -39,3 +39,6 @@ struct sample_picture {
 // A 320 x 200 test card in picture colours 0..127: colour bars, a gradient,
 // a checkerboard, lines and a patch of noise.
 sample_picture sample_test_card();
+// The test card's run-length pairs (picture colours, as painted with
+// pic_colour_base 0).
+std::vector<uint8_t> sample_test_card_pairs();
