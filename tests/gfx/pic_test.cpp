@@ -29,7 +29,7 @@ std::vector<uint8_t> decode_at(uint16_t seg) {
   lzw_decode(far_make(seg, 0), ds_far(ds::pic_buf));
   uint16_t end = ds_u16(ds::lzw_dst);
   std::vector<uint8_t> out(uint16_t(end - ds::pic_buf));
-  mem_read_block(ds_lin(ds::pic_buf), out.data(), uint32_t(out.size()));
+  if (!out.empty()) mem_read_block(ds_lin(ds::pic_buf), out.data(), uint32_t(out.size()));
   return out;
 }
 
