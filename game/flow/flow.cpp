@@ -2,8 +2,11 @@
 #include "flow/flow.h"
 
 #include "dos/dos.h"
+#include "dos/joy_mouse.h"
 #include "dos/kbd.h"
 #include "dos/text.h"
+#include "flow/flow_screens.h"
+#include "gfx/gfx.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 
@@ -15,10 +18,83 @@ int hcd_random() {
 
 namespace {
 
-// The characters of the global command keys (music, sound, joystick, engine
-// sound, analog stick, and Esc): key_poll handles them itself and returns no
-// key. Their actions need the sound driver and the message boxes.
-bool is_command_char(uint8_t c) { return (c >= 0x11 && c <= 0x18) || c == 0x80; }
+// The music and effect switches (Ctrl+Q, P, S) wait for the sound driver.
+void sound_command_key(uint8_t) {}
+
+constexpr uint8_t JOY_KEY_ENTER = 13;
+constexpr uint8_t JOY_FIRE_BIT = 16;
+
+// Step 2 of key_poll: the joystick's key, with joy_drive_bits refreshed.
+uint16_t joystick_key() {
+  ds_set_u8(ds::joy_drive_bits, 0);
+  if (!ds_u16(ds::joystick_on)) return 0;
+  ds_set_u16(ds::joy_x_prev, ds_u16(ds::joy_x));
+  ds_set_u16(ds::joy_y_prev, ds_u16(ds::joy_y));
+  if (joy_read()) {
+    ds_set_u8(ds::joy_drive_bits, uint8_t(ds_u8(ds::joy_drive_bits) + JOY_FIRE_BIT));
+    joystick_direction();
+    return JOY_KEY_ENTER;
+  }
+  joystick_direction();
+  return ds_u8(uint16_t(ds::joy_key_table + (ds_u8(ds::joy_drive_bits) & 15)));
+}
+
+// Widens one axis's calibration to take in the reading.
+void widen(uint16_t value, uint16_t min_var, uint16_t max_var) {
+  if (value < ds_u16(min_var)) ds_set_u16(min_var, value);
+  if (value > ds_u16(max_var)) ds_set_u16(max_var, value);
+}
+
+}  // namespace
+
+uint16_t joystick_keys() { return joystick_key(); }
+
+namespace {
+
+// The global command characters: key_poll acts on them and returns no key.
+void command_key(uint8_t c) {
+  switch (c) {
+    case 0x14:
+      ds_set_u16(ds::joystick_on, 1);
+      message_box(5);
+      break;
+    case 0x15:
+      ds_set_u8(ds::joy_drive_bits, 0);
+      ds_set_u16(ds::joystick_on, 0);
+      message_box(6);
+      break;
+    case 0x16: {
+      uint8_t off = ds_u8(ds::engine_sound_off) ? 0 : 1;
+      ds_set_u8(ds::engine_sound_off, off);
+      message_box(41 + off);
+      break;
+    }
+    case 0x17:
+      ds_set_u8(ds::joystick_analog, 1);
+      message_box(47);
+      break;
+    case 0x18:
+      ds_set_u8(ds::joystick_analog, 0);
+      message_box(48);
+      break;
+    case KEY_ESC:
+      if (ds_u16(ds::game_state) != GAME_STATE_RACE) {
+        message_box(18);
+      } else if (!ds_u8(ds::replay_on)) {
+        message_box(38);
+        if (ds_u8(ds::msg_answer)) {
+          ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+          ds_set_u8(ds::leg_index, ds_u8(ds::leg_count));
+        }
+      }
+      break;
+    default:
+      sound_command_key(c);
+      break;
+  }
+}
+
+bool is_command_char(uint8_t c) { return (c >= 0x11 && c <= 0x18) || c == KEY_ESC; }
 
 }  // namespace
 
@@ -27,16 +103,40 @@ void key_poll(uint16_t *out) {
   if (ds_u8(ds::input_off)) return;
   uint8_t c = ds_u8(ds::last_char);
   ds_set_u8(ds::last_char, 0);
+  uint16_t key;
   if (c == 0) {
-    // Without a key the joystick is read; no joystick is attached yet.
-    ds_set_u8(ds::joy_drive_bits, 0);
+    key = joystick_keys();
   } else if (is_command_char(c)) {
+    command_key(c);
     return;
+  } else {
+    key = c;
   }
-  uint16_t key = c;
   *out = key;
   ds_set_u8(ds::command_char, uint8_t(key));
   if (key) ds_set_u8(ds::key_hit, 1);
+}
+
+void joystick_direction() {
+  uint16_t x = ds_u16(ds::joy_x), y = ds_u16(ds::joy_y);
+  widen(x, ds::joy_x_min, ds::joy_x_max);
+  widen(y, ds::joy_y_min, ds::joy_y_max);
+  uint16_t xc = ds_u16(ds::joy_x_centre), xmin = ds_u16(ds::joy_x_min), xmax = ds_u16(ds::joy_x_max);
+  uint16_t yc = ds_u16(ds::joy_y_centre), ymin = ds_u16(ds::joy_y_min), ymax = ds_u16(ds::joy_y_max);
+  uint8_t bits = ds_u8(ds::joy_drive_bits);
+  if (x > uint16_t(xc + uint16_t(xmax - xc) / 8)) bits = uint8_t(bits + 8);
+  else if (x < uint16_t(xc - uint16_t(xc - xmin) / 4)) bits = uint8_t(bits + 4);
+  if (y > uint16_t(yc + uint16_t(ymax - yc) / 6)) bits = uint8_t(bits + 2);
+  else if (y < uint16_t(yc - uint16_t(yc - ymin) / 4)) bits = uint8_t(bits + 1);
+  ds_set_u8(ds::joy_drive_bits, bits);
+}
+
+void exit_to_dos() {
+  gfx_free_page(1);
+  gfx_set_mode(int16_t(ds_u16(ds::bios_mode_saved)));
+  text_exit_clear();
+  kbd_restore();
+  crt_exit(0);
 }
 
 void fatal_exit(int code) {
