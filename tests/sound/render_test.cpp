@@ -33,23 +33,29 @@ class SoundRender : public SoundTest {
     ds_set_u16(ds::game_state, 1);
     music_for_state(0);
   }
+  // Renders `seconds` of driver ticks through a fresh OPL3, the register
+  // writes made so far first.
+  std::vector<int16_t> render_opl(double seconds) {
+    opl3_chip chip;
+    OPL3_Reset(&chip, RATE);
+    size_t fed = 0;
+    std::vector<int16_t> out;
+    for (int t = 0; out.size() < size_t(2 * RATE * seconds); t++) {
+      ticks(1);
+      for (; fed < rec.opl.size(); fed++) OPL3_WriteReg(&chip, rec.opl[fed].reg, rec.opl[fed].value);
+      std::vector<int16_t> slice(2 * size_t(frames_of_tick(t)));
+      OPL3_GenerateStream(&chip, slice.data(), uint32_t(slice.size() / 2));
+      out.insert(out.end(), slice.begin(), slice.end());
+    }
+    out.resize(size_t(2 * RATE * seconds));
+    return out;
+  }
 };
 
 TEST_F(SoundRender, TitleThemeSecondThroughTheOpl3IsNeitherSilentNorClipped) {
   play_title_theme(4);
   ASSERT_EQ(ds_u8(ds::device_id), 4);
-  opl3_chip chip;
-  OPL3_Reset(&chip, RATE);
-  size_t fed = 0;
-  std::vector<int16_t> out;
-  for (int t = 0; out.size() < 2 * size_t(RATE); t++) {
-    ticks(1);
-    for (; fed < rec.opl.size(); fed++) OPL3_WriteReg(&chip, rec.opl[fed].reg, rec.opl[fed].value);
-    std::vector<int16_t> slice(2 * size_t(frames_of_tick(t)));
-    OPL3_GenerateStream(&chip, slice.data(), uint32_t(slice.size() / 2));
-    out.insert(out.end(), slice.begin(), slice.end());
-  }
-  out.resize(2 * size_t(RATE));  // one second
+  std::vector<int16_t> out = render_opl(1.0);
   double sum = 0;
   size_t saturated = 0;
   int peak = 0;
@@ -68,6 +74,23 @@ TEST_F(SoundRender, TitleThemeSecondThroughTheOpl3IsNeitherSilentNorClipped) {
     double e = 0;
     for (size_t i = q * quarter; i < (q + 1) * quarter; i++) e += double(out[i]) * out[i];
     EXPECT_GT(std::sqrt(e / double(quarter)), 200.0) << "quarter " << q;
+  }
+}
+
+TEST_F(SoundRender, AdlibNotePlaysAtItsPitch) {
+  start(4);
+  // The sample's sine instrument (program 8), A4 = 440 Hz, then C6.
+  for (uint8_t n : {69, 84}) {
+    music_play(music_block(
+        music_bytes().ev(EV_PROGRAM, 0, 8, 0, false).ev(EV_ON, 0, n, 120, true).delay(100).b));
+    std::vector<int16_t> out = render_opl(0.5);
+    // Rising zero crossings of the left channel over the last 0.4 s.
+    int rising = 0;
+    size_t from = 2 * size_t(RATE / 10);
+    for (size_t i = from + 2; i < out.size(); i += 2) rising += out[i - 2] < 0 && out[i] >= 0;
+    double hz = rising / 0.4;
+    EXPECT_NEAR(hz, midi_hz(n), midi_hz(n) * 0.01) << "note " << int(n);
+    music_stop(0);
   }
 }
 
