@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/main_args.h"
 #include "image/mem.h"
+#include "image/modules.h"
 
 namespace {
 
@@ -22,6 +23,16 @@ std::string find_program_file(const char *game_dir) {
     }
   }
   return std::string(game_dir) + "/HCD.EXE";
+}
+
+// Until the graphics library installs the game's compositor (vga_init), the
+// window shows a black 4:3 picture: the zeroed frame buffer, presented once
+// and again whenever the window asks for a repaint.
+bool blank_frame(uint32_t *, int, int) {
+  static bool shown;
+  bool fresh = !shown;
+  shown = true;
+  return fresh;
 }
 
 }  // namespace
@@ -47,6 +58,17 @@ int main(int argc, char **argv) {
   }
   if (settings.res_scale < 0) settings.res_scale = settings.enhanced ? 4 : 1;
 
-  fprintf(stderr, "%s: the game cannot run yet: this build has no host layer\n", argv[0]);
-  return 1;
+  // enh_init(...) and enh_init_look(...) go here when the enhanced view lands.
+
+  if (!host_init(settings.game_dir, settings.scale, settings.fullscreen)) return 1;
+  // vga_init() goes here when the graphics library lands; it replaces this
+  // frame source by the game's compositor.
+  host_set_frame_source(blank_frame, 320, 200);
+  modules_init();
+
+  // game_main() goes here when the game flow lands: its return value becomes
+  // the exit code after host_shutdown. Until then the host runs on its own;
+  // the window's close request ends the program (exit code 0) from inside
+  // host_pump.
+  for (;;) host_pump();
 }

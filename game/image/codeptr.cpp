@@ -1,48 +1,45 @@
-// The code-pointer registry.
+// The code-pointer registry: a table filled once at start-up and searched in
+// order. Entries are never removed.
 #include "image/codeptr.h"
 
 #include "host/host.h"
 
 namespace {
 
-constexpr int CODEPTR_MAX = 512;
-
-struct codeptr_entry {
+struct entry {
   uint32_t key;
   codeptr_fn routine;
 };
 
-codeptr_entry table[CODEPTR_MAX];
+entry table[CODEPTR_MAX];
 int count;
-
-int find(uint32_t key) {
-  for (int i = 0; i < count; i++)
-    if (table[i].key == key) return i;
-  return -1;
-}
 
 }  // namespace
 
 void codeptr_register(uint32_t key, codeptr_fn routine) {
-  int i = find(key);
-  if (i >= 0) {
-    table[i].routine = routine;
-    return;
+  for (int i = 0; i < count; i++) {
+    if (table[i].key == key) {
+      table[i].routine = routine;
+      return;
+    }
   }
   if (count == CODEPTR_MAX) host_fatal("codeptr table full");
   table[count++] = {key, routine};
 }
 
 codeptr_fn codeptr_lookup_near(uint16_t segment, uint16_t offset) {
-  int i = find(codeptr_key(segment, offset));
-  if (i < 0)
-    host_fatal("call through unregistered near code pointer %04X:%04X", unsigned(segment),
-               unsigned(offset));
-  return table[i].routine;
+  uint32_t key = codeptr_key(segment, offset);
+  for (int i = 0; i < count; i++)
+    if (table[i].key == key) return table[i].routine;
+  host_fatal("call through unregistered near code pointer %04X:%04X", segment, offset);
 }
+
+int codeptr_count() { return count; }
+void codeptr_reset() { count = 0; }
 
 bool codeptr_known(uint16_t segment, uint16_t offset) {
-  return find(codeptr_key(segment, offset)) >= 0;
+  uint32_t key = codeptr_key(segment, offset);
+  for (int i = 0; i < count; i++)
+    if (table[i].key == key) return true;
+  return false;
 }
-
-void codeptr_clear() { count = 0; }

@@ -1,0 +1,12 @@
+// Start-up of the game's modules, in this order: the DOS services (heap,
+// timer, keyboard and focus-lost handlers), then the code pointers of the
+// sound driver, then those of the driving controls.
+#include "image/modules.h"
+
+#include "dos/timer.h"
+
+void modules_init() {
+  platform_init();
+  // sound_register_codeptrs();  the sound driver's 46 entry points (segment 1ACE)
+  // sim_register_codeptrs();    the 22 key commands (segment 0E12)
+}

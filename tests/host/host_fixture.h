@@ -1,0 +1,79 @@
+// A host started headless on a driven clock, with the keyboard bytes it
+// delivers collected, for the host tests.
+#pragma once
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/host_test.h"
+
+namespace host_fixture {
+
+// The driven clock: every read returns `now` and then adds `step`.
+inline uint64_t now = 0;
+inline uint64_t step = 0;
+inline uint64_t driven_clock() {
+  uint64_t t = now;
+  now += step;
+  return t;
+}
+
+inline std::vector<uint8_t> bytes;
+inline void collect_byte(uint8_t b) { bytes.push_back(b); }
+
+inline int ticks_seen = 0;
+inline void count_tick() { ticks_seen++; }
+
+// The clock starts at 1000 s, far from 0, so that offsets show.
+constexpr uint64_t START_NS = 1000000000000ull;
+
+// The host's one window.
+inline SDL_Window *window() {
+  int n = 0;
+  SDL_Window **all = SDL_GetWindows(&n);
+  SDL_Window *w = n > 0 ? all[0] : nullptr;
+  SDL_free(all);
+  return w;
+}
+
+// Headless SDL; the software renderer straight away, since probing for a
+// GPU renderer costs the offscreen driver a tenth of a second a window.
+inline void headless_env() {
+  setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
+  setenv("SDL_AUDIO_DRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
+}  // namespace host_fixture
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_fixture::headless_env();
+    host_fixture::now = host_fixture::START_NS;
+    host_fixture::step = 0;
+    host_fixture::bytes.clear();
+    host_fixture::ticks_seen = 0;
+    host_test_set_clock(host_fixture::driven_clock);
+    ASSERT_TRUE(host_init(".", 3, false));
+    host_set_kbd_handler(host_fixture::collect_byte);
+    host_set_tick_handler(host_fixture::count_tick);
+  }
+  void TearDown() override {
+    host_set_kbd_handler(nullptr);
+    host_set_tick_handler(nullptr);
+    host_set_focus_lost_handler(nullptr);
+    host_shutdown();
+    host_test_set_clock(nullptr);
+  }
+  // Sets the driven clock to `ns` after the tick clock's start.
+  static void at(uint64_t ns) { host_fixture::now = host_clock_start() + ns; }
+  static void at_seconds(double s) { at(uint64_t(s * 1e9 + 0.5)); }
+};

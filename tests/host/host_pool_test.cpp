@@ -1,0 +1,116 @@
+// The worker pool: every index exactly once, the caller working too, the
+// number of workers by core count, and its end at host_shutdown.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+#include "host/host.h"
+#include "host/host_test.h"
+
+namespace {
+
+struct visits {
+  std::vector<std::atomic<int>> count;
+  explicit visits(int n) : count(size_t(n)) {}
+};
+
+void visit(int i, void *ctx) { static_cast<visits *>(ctx)->count[size_t(i)]++; }
+
+class HostPool : public ::testing::Test {
+ protected:
+  void TearDown() override { host_pool_restart(0); }
+};
+
+TEST_F(HostPool, EveryIndexIsVisitedExactlyOnce) {
+  struct row {
+    int cores;
+    int workers;  // started on the first job
+  };
+  const row rows[] = {{1, 0}, {2, 1}, {4, 3}, {16, 15}, {64, 15}};
+  const int counts[] = {1, 2, 3, 17, 1000, 100000};
+  for (const auto &r : rows) {
+    host_pool_restart(r.cores);
+    EXPECT_EQ(host_pool_workers(), -1);
+    for (int n : counts) {
+      visits v(n);
+      host_parallel_for(n, visit, &v);
+      EXPECT_EQ(host_pool_workers(), r.workers);
+      for (int i = 0; i < n; i++) ASSERT_EQ(v.count[size_t(i)].load(), 1) << r.cores << " cores, " << n << " items, index " << i;
+    }
+  }
+}
+
+TEST_F(HostPool, NothingToDoCallsNothing) {
+  host_pool_restart(4);
+  visits v(1);
+  host_parallel_for(0, visit, &v);
+  host_parallel_for(-3, visit, &v);
+  EXPECT_EQ(v.count[0].load(), 0);
+  EXPECT_EQ(host_pool_workers(), -1);  // not even started
+}
+
+struct threads_seen {
+  SDL_ThreadID caller;
+  std::atomic<int> off_caller{0};
+  std::atomic<int> arrived{0};
+  int expected;
+  std::atomic<bool> all_met{false};
+};
+
+void note_thread(int, void *ctx) {
+  auto *t = static_cast<threads_seen *>(ctx);
+  if (SDL_GetCurrentThreadID() != t->caller) t->off_caller++;
+}
+
+TEST_F(HostPool, AJobOfOneItemStaysOnTheCaller) {
+  host_pool_restart(8);
+  threads_seen t;
+  t.caller = SDL_GetCurrentThreadID();
+  for (int round = 0; round < 50; round++) host_parallel_for(1, note_thread, &t);
+  EXPECT_EQ(t.off_caller.load(), 0);
+}
+
+TEST_F(HostPool, OnASingleCoreEverythingRunsOnTheCaller) {
+  host_pool_restart(1);
+  threads_seen t;
+  t.caller = SDL_GetCurrentThreadID();
+  host_parallel_for(5000, note_thread, &t);
+  EXPECT_EQ(t.off_caller.load(), 0);
+  EXPECT_EQ(host_pool_workers(), 0);
+}
+
+// Each item waits until all `expected` items are running at once: only a
+// pool that really spreads them over that many threads finishes in time.
+void meet(int, void *ctx) {
+  auto *t = static_cast<threads_seen *>(ctx);
+  t->arrived++;
+  uint64_t give_up = SDL_GetTicks() + 10000;
+  while (t->arrived.load() < t->expected && SDL_GetTicks() < give_up) SDL_Delay(1);
+  if (t->arrived.load() >= t->expected) t->all_met = true;
+}
+
+TEST_F(HostPool, ItemsRunSideBySideOnTheWorkersAndTheCaller) {
+  host_pool_restart(4);
+  threads_seen t;
+  t.expected = 4;
+  host_parallel_for(4, meet, &t);
+  EXPECT_TRUE(t.all_met.load());
+}
+
+TEST_F(HostPool, ShutdownStopsThePool) {
+  host_pool_restart(3);
+  visits v(10);
+  host_parallel_for(10, visit, &v);
+  EXPECT_EQ(host_pool_workers(), 2);
+  host_shutdown();
+  EXPECT_EQ(host_pool_workers(), 0);
+  // What is left runs on the caller alone.
+  visits w(10);
+  host_parallel_for(10, visit, &w);
+  for (int i = 0; i < 10; i++) EXPECT_EQ(w.count[size_t(i)].load(), 1);
+}
+
+}  // namespace
