@@ -11,6 +11,7 @@
 
 #include "dos/dos.h"
 #include "host/host.h"
+#include "host/host_test.h"
 #include "image/codeptr.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
@@ -43,9 +44,10 @@ uint32_t sound_setup(std::string *dir) {
   *dir = templ;
   for (const sample_file &f : sample_sound_files()) sample_write_file(*dir + "/" + f.name, f.data);
   host_set_game_dir(dir->c_str());
-  codeptr_clear();
+  codeptr_reset();
   sound_register_codeptrs();
   plat_heap_init();
+  host_audio_reset();  // every register write also reaches the host's synthesiser
   ds_set_i16(ds::sound_device, 4);
   snd_init();
   std::vector<uint8_t> theme = sample_theme_music();

@@ -89,7 +89,7 @@ void snd_nop() {}
 
 codeptr_fn snd_routine(uint16_t pointer) {
   codeptr_fn fn = codeptr_lookup_near(CODESEG_SOUND, pointer);
-  return fn == reinterpret_cast<codeptr_fn>(snd_nop) ? nullptr : fn;
+  return fn == codeptr_of(snd_nop) ? nullptr : fn;
 }
 
 void snd_backend(uint16_t cell, uint16_t voice, uint16_t word, uint16_t arg) {
@@ -440,8 +440,8 @@ struct snd_codeptr {
 };
 
 template <typename F>
-constexpr snd_codeptr entry(uint16_t offset, F *fn) {
-  return {offset, reinterpret_cast<codeptr_fn>(fn)};
+snd_codeptr entry(uint16_t offset, F *fn) {
+  return {offset, codeptr_of(fn)};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "dos/dos.h"
+#include "host/host_test.h"
 #include "image/ds_map.h"
 #include "sound/api.h"
 #include "sound/driver.h"
@@ -94,17 +95,6 @@ TEST_F(SoundRender, AdlibNotePlaysAtItsPitch) {
   }
 }
 
-// The host's square wave: +-5000 around zero at 1193182 / divisor Hz.
-std::vector<int16_t> square_wave(uint16_t divisor, int frames) {
-  std::vector<int16_t> v(static_cast<size_t>(frames));
-  double step = 1193182.0 / (divisor ? divisor : 65536) / RATE, phase = 0;
-  for (int i = 0; i < frames; i++) {
-    v[size_t(i)] = phase < 0.5 ? 5000 : -5000;
-    phase = std::fmod(phase + step, 1.0);
-  }
-  return v;
-}
-
 TEST_F(SoundRender, SpeakerPlaysASquareWaveAtTheNotesPitch) {
   start(0);
   ASSERT_EQ(ds_u8(ds::device_id), 0);
@@ -115,9 +105,20 @@ TEST_F(SoundRender, SpeakerPlaysASquareWaveAtTheNotesPitch) {
     ticks(2);
     ASSERT_FALSE(rec.spk.empty());
     ASSERT_TRUE(rec.spk.back().on);
-    std::vector<int16_t> wave = square_wave(rec.spk.back().divisor, RATE);
-    int rising = 0;
-    for (size_t i = 1; i < wave.size(); i++) rising += wave[i - 1] < 0 && wave[i] > 0;
+    // One second of the host's output: the synthesiser is silent, the
+    // speaker adds its square wave.
+    std::vector<int16_t> wave;
+    int16_t slice[2 * 441];
+    for (int i = 0; i < 100; i++) {
+      host_audio_render(slice, 441);
+      wave.insert(wave.end(), slice, slice + 2 * 441);
+    }
+    int rising = 0, peak = 0;
+    for (size_t i = 2; i < wave.size(); i += 2) {
+      rising += wave[i - 2] < 0 && wave[i] > 0;
+      peak = std::max(peak, std::abs(int(wave[i])));
+    }
+    EXPECT_EQ(peak, 5000);
     EXPECT_NEAR(rising, hz, hz * 0.005 + 1) << "note " << int(n);
     music_stop(0);
   }

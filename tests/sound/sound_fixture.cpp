@@ -7,6 +7,7 @@
 #include "dos/timer.h"
 #include "hcd_test_support.h"
 #include "host/host.h"
+#include "host/host_test.h"
 #include "image/codeptr.h"
 #include "image/ds_map.h"
 #include "sample/sample_game.h"
@@ -47,9 +48,10 @@ void SoundTest::TearDownTestSuite() { test_remove_tree(dir); }
 
 void SoundTest::SetUp() {
   test_load_sample_image();
-  codeptr_clear();
+  codeptr_reset();
   sound_register_codeptrs();
   plat_heap_init();
+  host_audio_reset();  // the host's synthesiser, which every register write reaches
   host_set_game_dir(dir.c_str());
   rec.opl.clear();
   rec.spk.clear();
