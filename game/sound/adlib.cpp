@@ -14,7 +14,6 @@ constexpr uint8_t NO_OPERATOR = 0xFF;
 constexpr uint8_t PERCUSSION_VOICE = 9;
 constexpr uint8_t FIRST_DRUM_NOTE = 36;
 constexpr uint8_t LOWEST_MELODIC_NOTE = 19;
-constexpr uint16_t FOLD_RANGE = 0x6000;  // notes 0..96
 constexpr uint8_t RECORD_BYTES = 9;
 
 adlib_write_fn write_hook;
@@ -45,7 +44,7 @@ uint8_t melodic_note(uint16_t word) {
 }
 
 void write_freq(uint16_t voice, uint16_t word) {
-  uint16_t folded = note_fold(word, FOLD_RANGE, uint16_t(2 * voice));
+  uint16_t folded = note_fold(word, SND_FOLD_RANGE, uint16_t(2 * voice));
   uint16_t f = freq_lookup(&folded);
   uint8_t q = uint8_t(folded);
   opl_write(uint8_t(0xA0 + voice), uint8_t(f));

@@ -12,9 +12,7 @@
 namespace {
 
 constexpr int EFFECTS = 24;
-constexpr uint8_t NO_VOICE = 0xFF;
 constexpr uint8_t STOP_BIT = 0x80;
-constexpr uint8_t ENGINE_EFFECT = 1;
 constexpr uint8_t SIREN_EFFECT = 20, SIREN_VARIANT_EFFECT = 23;
 constexpr uint8_t SKID_EFFECT_A = 15, SKID_EFFECT_B = 16;
 constexpr uint8_t STOP_OTHERS_PRIORITY = 0x7F;
@@ -27,16 +25,16 @@ constexpr uint16_t STATE_MENU = 4, STATE_RACE = 5;
 bool sound_ready() { return ds_u8(ds::sound_on) == 1; }
 bool music_allowed() { return sound_ready() && ds_u8(ds::music_off) == 0; }
 
-// The voice effect n sounds on, or NO_VOICE.
+// The voice effect n sounds on, or SND_NO_VOICE.
 uint8_t effect_voice(uint8_t n) {
   uint8_t v = snd_u8(ds::sfx_voice, n);
-  if (v == NO_VOICE || snd_u8(ds::voice_sfx, v) != n) return NO_VOICE;
+  if (v == SND_NO_VOICE || snd_u8(ds::voice_sfx, v) != n) return SND_NO_VOICE;
   return v;
 }
 
 void stop_all_effects() {
   sfx_stop_all();
-  for (int n = 0; n < EFFECTS; n++) snd_set_u8(ds::sfx_voice, n, NO_VOICE);
+  for (int n = 0; n < EFFECTS; n++) snd_set_u8(ds::sfx_voice, n, SND_NO_VOICE);
 }
 
 void sfx_request(uint8_t code) {
@@ -48,17 +46,17 @@ void sfx_request(uint8_t code) {
   if (n == SIREN_EFFECT && ds_u8(ds::siren_variant)) n = SIREN_VARIANT_EFFECT;
   if (code & STOP_BIT) {
     uint8_t v = snd_u8(ds::sfx_voice, n);
-    if (v == NO_VOICE) return;
-    snd_set_u8(ds::sfx_voice, n, NO_VOICE);
+    if (v == SND_NO_VOICE) return;
+    snd_set_u8(ds::sfx_voice, n, SND_NO_VOICE);
     if (snd_u8(ds::voice_sfx, v) == n) voice_release(v);
     return;
   }
-  if (effect_voice(n) != NO_VOICE) return;  // still sounding: no restart
+  if (effect_voice(n) != SND_NO_VOICE) return;  // still sounding: no restart
   uint8_t priority = snd_u8(ds::sfx_prio, n);
   if (priority == STOP_OTHERS_PRIORITY) sfx_stop_all();
   uint8_t v = sfx_start(snd_u16(ds::sfx_program, n), priority);
   snd_set_u8(ds::sfx_voice, n, v);
-  if (v == NO_VOICE) return;
+  if (v == SND_NO_VOICE) return;
   snd_set_u8(ds::voice_sfx, v, n);
   if (n == SKID_EFFECT_A || n == SKID_EFFECT_B) ds_set_u8(ds::skid_playing, 1);
 }
@@ -135,11 +133,11 @@ void music_play_theme() {
 void engine_sound() {
   if (ds_u8(ds::chase_view)) return;
   if (ds_u8(ds::engine_sound_off)) {
-    uint8_t v = effect_voice(ENGINE_EFFECT);
-    if (v != NO_VOICE) voice_release(v);
+    uint8_t v = effect_voice(SND_ENGINE_EFFECT);
+    if (v != SND_NO_VOICE) voice_release(v);
     return;
   }
-  if (sound_ready()) sfx_play(ENGINE_EFFECT);
+  if (sound_ready()) sfx_play(SND_ENGINE_EFFECT);
   uint16_t rpm = ds_u16(ds::engine_rpm);
   if (rpm > ENGINE_RPM_MAX - 1) {
     rpm = ENGINE_RPM_MAX;
@@ -147,6 +145,6 @@ void engine_sound() {
   }
   bool damaged = ds_u16(ds::car_damage) & ENGINE_DAMAGE_BIT;
   uint16_t word = uint16_t(4 * rpm + (damaged ? ENGINE_NOTE_DAMAGED : ENGINE_NOTE_BASE));
-  uint8_t v = effect_voice(ENGINE_EFFECT);
-  if (v != NO_VOICE) snd_set_u16(ds::note_word, v, uint16_t(word & 0xFF80));
+  uint8_t v = effect_voice(SND_ENGINE_EFFECT);
+  if (v != SND_NO_VOICE) snd_set_u16(ds::note_word, v, uint16_t(word & 0xFF80));
 }

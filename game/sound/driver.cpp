@@ -17,11 +17,7 @@ constexpr uint8_t MODE_FADE = 0x40;
 constexpr uint8_t MODE_STOP_AT_POINT = 0x80;
 constexpr uint8_t STATUS_LAST = 0x80;
 constexpr uint8_t STATUS_END = 0xFC;
-constexpr uint8_t ENABLE_MUSIC = 0x01;
-constexpr uint8_t ACTIVE_MUSIC = 0x01;
-constexpr uint8_t ACTIVE_SFX = 0x04;
 constexpr int LOOP_SLOTS = 3;  // loop state exists for voices 0..2 only
-constexpr int VOICES = 16;
 constexpr int CHANNELS = 16;
 
 void set_flag(uint16_t var, uint8_t bits, bool on) {
@@ -38,7 +34,7 @@ void music_halt() {
 
 // The music claims every voice that no stronger effect holds.
 void music_claim_voices() {
-  for (int v = VOICES - 1; v >= 0; v--) {
+  for (int v = SND_VOICES - 1; v >= 0; v--) {
     uint8_t owner = snd_u8(ds::voice_owner, v);
     if (owner >= 2) {
       if (snd_u8(ds::voice_prio, v) > SND_MUSIC_PRIORITY) continue;
@@ -147,7 +143,7 @@ void music_init(int16_t device) {
     spk_pit_mode();
     snd_select_routines(SND_SET_SPEAKER);
   }
-  set_flag(ds::drv_enable, ENABLE_MUSIC, true);
+  set_flag(ds::drv_enable, SND_MUSIC_BIT, true);
 }
 
 int instr_load(uint16_t section) {
@@ -199,12 +195,12 @@ void music_play(uint32_t far_ptr) {
   ds_set_i16(ds::music_wait, 1);
   ds_set_u8(ds::music_stop_req, 0);
   music_claim_voices();
-  if (ds_u8(ds::drv_enable) & ENABLE_MUSIC) set_flag(ds::drv_active, ACTIVE_MUSIC, true);
+  if (ds_u8(ds::drv_enable) & SND_MUSIC_BIT) set_flag(ds::drv_active, SND_MUSIC_BIT, true);
 }
 
 void music_stop(uint16_t n) {
   if (n == 0) {
-    set_flag(ds::drv_active, ACTIVE_MUSIC, false);
+    set_flag(ds::drv_active, SND_MUSIC_BIT, false);
     music_notes_off();
   } else if (n >= 128) {
     ds_set_u8(ds::music_mode, MODE_STOP_AT_POINT);
@@ -215,10 +211,10 @@ void music_stop(uint16_t n) {
 }
 
 void music_notes_off() {
-  set_flag(ds::drv_active, ACTIVE_MUSIC, false);
+  set_flag(ds::drv_active, SND_MUSIC_BIT, false);
   for (int ch = CHANNELS - 1; ch >= 0; ch--) {
     uint8_t v = snd_u8(ds::chan_voice, ch);
-    if (v >= VOICES || snd_u8(ds::voice_owner, v) != SND_OWNER_MUSIC) continue;
+    if (v >= SND_VOICES || snd_u8(ds::voice_owner, v) != SND_OWNER_MUSIC) continue;
     snd_forced_note_off(v, snd_u16(ds::note_word, v));
     snd_set_u8(ds::voice_owner, v, 0);
     snd_set_u8(ds::voice_prio, v, 0);
@@ -228,7 +224,7 @@ void music_notes_off() {
 // ---- voices --------------------------------------------------------------------
 
 void voice_release(uint16_t voice) {
-  if (voice >= VOICES) return;
+  if (voice >= SND_VOICES) return;
   uint8_t owner = snd_u8(ds::voice_owner, voice);
   if (owner < 2) return;
   snd_set_u8(ds::voice_sfx, voice, 0);
@@ -239,7 +235,7 @@ void voice_release(uint16_t voice) {
   snd_set_u16(ds::note_word, voice, 0);
   snd_set_u8(ds::voice_note, voice, 0);
   snd_set_u8(ds::voice_owner, voice, 0);
-  set_flag(ds::drv_active, ACTIVE_SFX, false);
+  set_flag(ds::drv_active, SND_SFX_BIT, false);
 }
 
 int voice_alloc_check(uint16_t voice, uint8_t note, uint8_t priority) {
@@ -314,10 +310,10 @@ bool music_fade_step() {
 }  // namespace
 
 void snd_tick(int) {
-  for (int v = 0; v < VOICES; v++) snd_set_u8(ds::voice_hit, v, 0);
+  for (int v = 0; v < SND_VOICES; v++) snd_set_u8(ds::voice_hit, v, 0);
   call_tick_routine(ds::rt_sfx_modulate);
   call_tick_routine(ds::rt_sfx_step);
-  if (!(ds_u8(ds::drv_enable) & ENABLE_MUSIC) || !(ds_u8(ds::drv_active) & ACTIVE_MUSIC)) return;
+  if (!(ds_u8(ds::drv_enable) & SND_MUSIC_BIT) || !(ds_u8(ds::drv_active) & SND_MUSIC_BIT)) return;
   if (!music_fade_step()) return;
   int16_t wait = int16_t(ds_i16(ds::music_wait) - 1);
   ds_set_i16(ds::music_wait, wait);

@@ -36,6 +36,13 @@ constexpr uint8_t SND_DEVICE_ADLIB = 4;
 constexpr uint8_t SND_SET_SPEAKER = 0;
 constexpr uint8_t SND_SET_ADLIB = 3;
 constexpr uint8_t SND_OWNER_MUSIC = 1;
+constexpr int SND_VOICES = 16;
+constexpr uint8_t SND_NO_VOICE = 0xFF;
+constexpr uint8_t SND_ENGINE_EFFECT = 1;
+constexpr uint16_t SND_FOLD_RANGE = 0x6000;  // note_fold's range of the back-ends: 0..96
+// drv_enable and drv_active bits.
+constexpr uint8_t SND_MUSIC_BIT = 0x01;
+constexpr uint8_t SND_SFX_BIT = 0x04;
 constexpr uint8_t SND_MUSIC_PRIORITY = 0x40;
 // Events handled in one tick before a block that never advances time is
 // stopped (legitimate groups hold a few dozen events at most).

@@ -7,16 +7,11 @@
 
 namespace {
 
-constexpr uint8_t ENABLE_SFX = 0x04;
-constexpr uint8_t ACTIVE_SFX = 0x04;
-constexpr uint8_t NO_VOICE = 0xFF;
 constexpr int SLOTS = 3;
-constexpr int VOICES = 16;
 constexpr uint16_t OPCODE_FALLBACK = 9;  // opcodes 13 and above use entry 9
-constexpr uint8_t ENGINE_EFFECT = 1;
 constexpr uint8_t ENGINE_PRIORITY = 0x60;
 
-bool sfx_enabled() { return ds_u8(ds::drv_enable) & ENABLE_SFX; }
+bool sfx_enabled() { return ds_u8(ds::drv_enable) & SND_SFX_BIT; }
 
 uint16_t operand(uint16_t at, int i) { return ds_u16(uint16_t(at + 2 * i)); }
 
@@ -31,8 +26,8 @@ void slot_clear(uint16_t slot) {
 }
 
 bool engine_sounding() {
-  for (int v = 0; v < VOICES; v++)
-    if (snd_u8(ds::voice_sfx, v) == ENGINE_EFFECT) return true;
+  for (int v = 0; v < SND_VOICES; v++)
+    if (snd_u8(ds::voice_sfx, v) == SND_ENGINE_EFFECT) return true;
   return false;
 }
 
@@ -46,12 +41,12 @@ void sfx_init(int16_t device) {
     if (adlib_load_bank()) set = SND_SET_ADLIB;
   }
   snd_select_routines(set);
-  ds_set_u8(ds::drv_enable, uint8_t(ds_u8(ds::drv_enable) | ENABLE_SFX));
+  ds_set_u8(ds::drv_enable, uint8_t(ds_u8(ds::drv_enable) | SND_SFX_BIT));
 }
 
 uint8_t sfx_start(uint16_t program, uint8_t priority) {
-  if (!sfx_enabled()) return NO_VOICE;
-  ds_set_u8(ds::drv_active, uint8_t(ds_u8(ds::drv_active) | ACTIVE_SFX));
+  if (!sfx_enabled()) return SND_NO_VOICE;
+  ds_set_u8(ds::drv_active, uint8_t(ds_u8(ds::drv_active) | SND_SFX_BIT));
   uint8_t voice = snd_u8(ds::chan_voice, 1);
   for (int ch = 8; ch >= 2; ch--) {
     if (snd_u8(ds::chan_voice, ch) <= 8) {
@@ -71,7 +66,7 @@ uint8_t sfx_start(uint16_t program, uint8_t priority) {
       voice = below;
     }
   }
-  if (priority < snd_u8(ds::voice_prio, voice)) return NO_VOICE;
+  if (priority < snd_u8(ds::voice_prio, voice)) return SND_NO_VOICE;
   snd_forced_note_off(voice, uint16_t(snd_u8(ds::voice_note, voice) << 8));
   snd_set_u8(ds::voice_owner, voice, uint8_t(slot + 1));
   snd_set_u8(ds::voice_prio, voice, priority);
@@ -82,7 +77,7 @@ uint8_t sfx_start(uint16_t program, uint8_t priority) {
 }
 
 void sfx_stop_all() {
-  ds_set_u8(ds::drv_active, uint8_t(ds_u8(ds::drv_active) & ~ACTIVE_SFX));
+  ds_set_u8(ds::drv_active, uint8_t(ds_u8(ds::drv_active) & ~SND_SFX_BIT));
   for (int s = SLOTS - 1; s >= 0; s--) voice_release(slot_voice(uint16_t(s)));
 }
 
@@ -91,7 +86,7 @@ void sfx_step() {
   for (int s = SLOTS - 1; s >= 0; s--) {
     uint16_t slot = uint16_t(s);
     uint16_t pc = snd_u16(ds::sfx_pc, slot);
-    if (slot_voice(slot) == NO_VOICE || pc == 0) continue;
+    if (slot_voice(slot) == SND_NO_VOICE || pc == 0) continue;
     uint16_t wait = snd_u16(ds::sfx_wait, slot);
     if (wait) {
       snd_set_u16(ds::sfx_wait, slot, uint16_t(wait - 1));
@@ -127,13 +122,13 @@ void sfx_modulate() {
   if (!sfx_enabled()) return;
   for (uint16_t s = 2; s >= 1; s--) {
     ds_set_u8(ds::cur_owner, uint8_t(s + 1));
-    if (slot_voice(s) < VOICES) voice_modulate(slot_voice(s), uint16_t(2 * s));
+    if (slot_voice(s) < SND_VOICES) voice_modulate(slot_voice(s), uint16_t(2 * s));
   }
   // Slot 0 holds the music's own slide and vibrato.
   ds_set_u8(ds::cur_owner, SND_OWNER_MUSIC);
   for (int ch = 8; ch >= 0; ch--) {
     uint8_t voice = snd_u8(ds::chan_voice, ch);
-    if (snd_u8(ds::voice_owner, ch) == SND_OWNER_MUSIC && voice < VOICES &&
+    if (snd_u8(ds::voice_owner, ch) == SND_OWNER_MUSIC && voice < SND_VOICES &&
         snd_u8(ds::voice_note, voice) != 0)
       voice_modulate(voice, 0);
   }
@@ -225,8 +220,8 @@ uint16_t sfx_op_goto_engine(uint16_t slot, uint16_t slot2, uint16_t at) {
   uint8_t voice = slot_voice(slot);
   if (ds_u8(ds::engine_sound_off) == 0 && !engine_sounding()) {
     snd_set_u8(ds::voice_prio, voice, ENGINE_PRIORITY);
-    snd_set_u8(ds::voice_sfx, voice, ENGINE_EFFECT);
-    snd_set_u8(ds::sfx_voice, ENGINE_EFFECT, voice);
+    snd_set_u8(ds::voice_sfx, voice, SND_ENGINE_EFFECT);
+    snd_set_u8(ds::sfx_voice, SND_ENGINE_EFFECT, voice);
     return operand(at, 0);
   }
   return sfx_op_end(slot, slot2, at);

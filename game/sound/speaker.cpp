@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint8_t GATE_ON = 0x03;  // timer gate and speaker data bits
-constexpr uint16_t FOLD_RANGE = 0x6000;
 
 // The speaker hardware as the driver last programmed it.
 struct spk_state {
@@ -36,7 +35,7 @@ uint8_t spk_note(uint16_t word) {
 
 // Folds the note word into 0..96 and sets the divisor for it.
 void spk_tune(uint16_t word) {
-  uint16_t folded = note_fold(word, FOLD_RANGE, 0);
+  uint16_t folded = note_fold(word, SND_FOLD_RANGE, 0);
   uint16_t f = freq_lookup(&folded);
   spk_hw.divisor = uint16_t(f >> uint8_t(folded));
 }
