@@ -40,6 +40,7 @@ if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
   corpus="$root/build-fuzz/corpus"
   mkdir -p "$corpus"
   build/bin/hcdash-sample-game "$corpus/game" >/dev/null
+  build/bin/hcdash-sample-game --fuzz-seeds "$corpus/pictures" >/dev/null
   for fuzzer in build-fuzz/bin/fuzz_*; do
     [ -x "$fuzzer" ] || continue
     name="$(basename "$fuzzer")"
@@ -47,6 +48,8 @@ if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
     mkdir -p "$seeds"
     case "$name" in
       fuzz_loader) cp "$corpus/game/HDASH.EXE" "$seeds/" ;;
+      fuzz_lzw) cp "$corpus/pictures"/lzw_*.bin "$seeds/" ;;
+      fuzz_rle) cp "$corpus/pictures"/rle_*.bin "$seeds/" ;;
     esac
     echo "fuzzing $name for 20 s"
     "$fuzzer" -max_total_time=20 -max_len=262144 -print_final_stats=0 "$seeds" 2>"build-fuzz/$name.log" ||

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "enhanced/enhanced.h"
+#include "gfx/vga.h"
 #include "host/host.h"
 #include "host/main_args.h"
 #include "image/mem.h"
@@ -23,16 +25,6 @@ std::string find_program_file(const char *game_dir) {
     }
   }
   return std::string(game_dir) + "/HCD.EXE";
-}
-
-// Until the graphics library installs the game's compositor (vga_init), the
-// window shows a black 4:3 picture: the zeroed frame buffer, presented once
-// and again whenever the window asks for a repaint.
-bool blank_frame(uint32_t *, int, int) {
-  static bool shown;
-  bool fresh = !shown;
-  shown = true;
-  return fresh;
 }
 
 }  // namespace
@@ -58,12 +50,13 @@ int main(int argc, char **argv) {
   }
   if (settings.res_scale < 0) settings.res_scale = settings.enhanced ? 4 : 1;
 
-  // enh_init(...) and enh_init_look(...) go here when the enhanced view lands.
+  enh_init(settings.enhanced, settings.res_scale, settings.aa, settings.motion_delay,
+           settings.haze, settings.draw_distance);
+  enh_init_look(settings.fog_start, settings.enh_lights, settings.beam_night, settings.beam_day,
+                settings.beam_soft, settings.far_lod);
 
   if (!host_init(settings.game_dir, settings.scale, settings.fullscreen)) return 1;
-  // vga_init() goes here when the graphics library lands; it replaces this
-  // frame source by the game's compositor.
-  host_set_frame_source(blank_frame, 320, 200);
+  vga_init();
   modules_init();
 
   // game_main() goes here when the game flow lands: its return value becomes

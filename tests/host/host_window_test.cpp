@@ -364,9 +364,11 @@ TEST(HostProgram, OpensItsWindowOnTheSampleGameAndClosesCleanly) {
     }
     int w = 0, h = 0;
     std::vector<uint32_t> px = load_bmp(snaps + "/snap0000.bmp", &w, &h);
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 200);
-    EXPECT_EQ(std::count(px.begin(), px.end(), 0u), 320 * 200);  // black
+    // The enhanced view's default resolution, 4 x 320 by 4 x 200, all black
+    // until the game draws.
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 800);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0u), 1280 * 800);
     test_remove_tree(snaps);
   }
   test_remove_tree(game);
