@@ -11,6 +11,7 @@
 #include "flow/flow_screens.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sound/driver.h"
 
 namespace {
 
@@ -65,16 +66,6 @@ const block PLAYDISK_BLOCKS[] = {
     {ds::car_choice, 8},      {ds::car_count, 4},  {ds::steer_sensitivity, 1},
 };
 constexpr int PLAYDISK_CHECKED_BLOCKS = 5;
-
-void ds_copy_string(uint16_t dst, uint16_t src) {
-  uint16_t i = 0;
-  uint8_t c;
-  do {
-    c = ds_u8(uint16_t(src + i));
-    ds_set_u8(uint16_t(dst + i), c);
-    i++;
-  } while (c && i);
-}
 
 void ds_copy(uint16_t dst, uint16_t src, uint16_t len) {
   for (uint16_t i = 0; i < len; i++) ds_set_u8(uint16_t(dst + i), ds_u8(uint16_t(src + i)));
@@ -397,6 +388,7 @@ void shared_scene_load() {
   load_tail_near(SCENE_SPRITES_TAIL, ds::pic_buf);
 
   ds_copy_string(ds::path_0a9a_name, SCENE_MUSIC_NAME);
+  music_stop(0);  // the block is about to be overwritten
   file_load_far(ds::path_0a9a, ds_u32(ds::stage_part3_ptr));
   ds_set_u8(ds::scene_loaded, 1);
 }

@@ -44,6 +44,16 @@ std::string ds_string(uint16_t off) {
   return s;
 }
 
+void ds_copy_string(uint16_t dst, uint16_t src) {
+  uint16_t i = 0;
+  uint8_t c;
+  do {
+    c = ds_u8(uint16_t(src + i));
+    ds_set_u8(uint16_t(dst + i), c);
+    i++;
+  } while (c && i);
+}
+
 void set_err(char *err, size_t err_size, const char *format, ...) {
   if (!err || err_size == 0) return;
   va_list ap;

@@ -116,6 +116,8 @@ inline uint32_t ds_far(uint16_t off) { return far_make(DGROUP_SEG, off); }
 // The NUL-terminated string at DS:off (its offset wraps at 64 KiB; at most
 // 64 KiB are read).
 std::string ds_string(uint16_t off);
+// strcpy within the data segment, its NUL included (at most 64 KiB).
+void ds_copy_string(uint16_t dst, uint16_t src);
 
 // Element n of a table of u8/u16/u32 at a DS offset (16-bit wrapping index).
 inline uint16_t ds_elem(uint16_t base, uint32_t n, uint32_t width) {

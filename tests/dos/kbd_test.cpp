@@ -10,6 +10,7 @@
 #include "hcd_test_support.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sound/driver.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ TEST_F(Keyboard, BytesAreIgnoredUntilInstalledAndAfterRestore) {
 
 TEST(Timer, TicksCountOnlyWhileInstalledAndTheBiosClockEveryEighth) {
   test_load_sample_image();
+  sound_register_codeptrs();  // the installed tick runs the sound driver's routines
   platform_init();
   for (int i = 0; i < 16; i++) host_tick();
   EXPECT_EQ(ds_u16(ds::tick_count), 0);

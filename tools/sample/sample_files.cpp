@@ -7,6 +7,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_game.h"
+#include "sample/sample_sound.h"
 
 const char SAMPLE_CAR_CODE[] = "CVOLT";
 const char SAMPLE_COURSE_CODE[] = "SCOAST1";
@@ -126,11 +127,13 @@ std::vector<sample_file> sample_game_files() {
   files.push_back({stem + SCENE_TAILS[1], 'a', filled(64, 0)});
   files.push_back({stem + SCENE_TAILS[2], 'a', sample_leg_map()});
   files.push_back({stem + SCENE_TAILS[3], 'a', filled(64, 0)});
-  files.push_back({SCENE_MUSIC, 'b', filled(16, 0)});
+  files.push_back({SCENE_MUSIC, 'b', sample_menu_music()});
   // A member of each other archive, so that every archive exists.
   files.push_back({"README.TXT", 'c', {'S', 'A', 'M', 'P', 'L', 'E', '\n'}});
   files.push_back({"CAR.BIN", 'd', filled(16, 1)});
   files.push_back({"COURSE.BIN", 'e', filled(16, 2)});
+  // The instrument bank, the title theme and the radio stations.
+  for (sample_file &f : sample_sound_files()) files.push_back(std::move(f));
   return files;
 }
 
