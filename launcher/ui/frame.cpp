@@ -167,7 +167,20 @@ void LauncherFrame::ShowPage(Page page) {
   int best_width = ToDIP(best.x);
   int width = best_width <= 520 ? 520 : std::max(780, best_width);
   SetClientSize(wxSize(FromDIP(width), best.y));
+  KeepOnDisplay();
   if (page != kMainPage) apply_[page]->SetFocus();
+}
+
+void LauncherFrame::KeepOnDisplay() {
+  if (!IsShown()) return;
+  int display = wxDisplay::GetFromWindow(this);
+  if (display == wxNOT_FOUND) return;
+  wxRect area = wxDisplay(unsigned(display)).GetClientArea();
+  wxRect rect = GetRect();
+  wxPoint pos = rect.GetPosition();
+  if (rect.GetRight() > area.GetRight()) pos.x = std::max(area.x, area.GetRight() + 1 - rect.width);
+  if (rect.GetBottom() > area.GetBottom()) pos.y = std::max(area.y, area.GetBottom() + 1 - rect.height);
+  if (pos != rect.GetPosition()) Move(pos);
 }
 
 void LauncherFrame::ApplyPage() {

@@ -61,6 +61,8 @@ class LauncherFrame : public wxFrame {
   void RestorePosition();
 
   void ShowPage(Page page);
+  // A page that grew the window past the display's edge moves it back in.
+  void KeepOnDisplay();
   void ApplyPage();
   void CancelPage();
   // Controls of one page from the record, and back.

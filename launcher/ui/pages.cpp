@@ -1,4 +1,6 @@
 // The launcher's pages: main, Start, Options, Graphics and Key bindings.
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -305,6 +307,10 @@ wxWindow *LauncherFrame::CreateGraphicsPage(wxSimplebook *book) {
       r.spin->SetToolTip(wxString::Format("%s (%d - %d)", row.tooltip, row.min, row.max));
       r.unit = new wxStaticText(box, wxID_ANY, row.unit(row.def));
       r.unit->SetName(wxString("unit") + row.key);
+      // Room for the widest wording, so the row keeps its width as it changes.
+      int unit_width = 0;
+      for (int v = row.min; v <= row.max; v++) unit_width = std::max(unit_width, r.unit->GetTextExtent(row.unit(v)).x);
+      r.unit->SetMinSize(wxSize(unit_width, -1));
       grid->Add(r.label, kLabelFlags);
       grid->Add(r.slider, wxSizerFlags().Expand().CentreVertical());
       grid->Add(r.spin, kLabelFlags);
