@@ -161,14 +161,24 @@ void LauncherFrame::ShowPage(Page page) {
   wxMenuBar *bar = GetMenuBar();
   for (int id = kCmdStartPage; id <= kCmdKeysPage; id++) bar->Enable(id, page == kMainPage);
 
-  wxWindow *window = pages_[page];
+  FitToPage();
+  // Controls can ask for more room once they are shown: fit again then.
+  CallAfter([this, page] {
+    if (page_ == page) FitToPage();
+  });
+  if (page != kMainPage) apply_[page]->SetFocus();
+}
+
+void LauncherFrame::FitToPage() {
+  wxWindow *window = pages_[page_];
+  window->InvalidateBestSize();
   window->Layout();
   wxSize best = window->GetBestSize();
   int best_width = ToDIP(best.x);
   int width = best_width <= 520 ? 520 : std::max(780, best_width);
-  SetClientSize(wxSize(FromDIP(width), best.y));
+  wxSize client(FromDIP(width), best.y);
+  if (GetClientSize() != client) SetClientSize(client);
   KeepOnDisplay();
-  if (page != kMainPage) apply_[page]->SetFocus();
 }
 
 void LauncherFrame::KeepOnDisplay() {
@@ -306,8 +316,9 @@ void LauncherFrame::CheckFolder() {
   course_->Enable(st.courses_enabled);
   play_->Enable(st.ready);
   wxWindow *main = pages_[kMainPage];
+  main->InvalidateBestSize();
   main->Layout();
-  if (page_ == kMainPage && main->GetBestSize().y > GetClientSize().y) ShowPage(kMainPage);
+  if (page_ == kMainPage && main->GetBestSize().y > GetClientSize().y) FitToPage();
 }
 
 void LauncherFrame::Play() {

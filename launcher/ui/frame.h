@@ -61,6 +61,9 @@ class LauncherFrame : public wxFrame {
   void RestorePosition();
 
   void ShowPage(Page page);
+  // The client area to the shown page's best size (at least 520 wide, at
+  // least 780 when it needs more than 520).
+  void FitToPage();
   // A page that grew the window past the display's edge moves it back in.
   void KeepOnDisplay();
   void ApplyPage();

@@ -218,9 +218,17 @@ TEST_F(Window, SettingsPagesComeFromTheMenuAndGoBack) {
     EXPECT_EQ(frame_->CurrentPage(), page);
     EXPECT_TRUE(frame_->PageWindow(page)->IsShown());
     for (int id = kCmdStartPage; id <= kCmdKeysPage; id++) EXPECT_FALSE(frame_->GetMenuBar()->IsEnabled(id));
-    int width = frame_->ToDIP(frame_->GetClientSize().x);
-    int best = frame_->ToDIP(frame_->PageWindow(page)->GetBestSize().x);
-    EXPECT_EQ(width, best <= 520 ? 520 : std::max(780, best));
+    // The window manager may take a moment to give the window its size.
+    int width = 0, wanted = 0;
+    for (int waited = 0; waited < 3000; waited += 20) {
+      width = frame_->ToDIP(frame_->GetClientSize().x);
+      int best = frame_->ToDIP(frame_->PageWindow(page)->GetBestSize().x);
+      wanted = best <= 520 ? 520 : std::max(780, best);
+      if (width == wanted) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      Pump();
+    }
+    EXPECT_EQ(width, wanted);
     Click(Find<wxButton>("cancel", page));
     EXPECT_EQ(frame_->CurrentPage(), LauncherFrame::kMainPage);
     for (int id = kCmdStartPage; id <= kCmdKeysPage; id++) EXPECT_TRUE(frame_->GetMenuBar()->IsEnabled(id));
