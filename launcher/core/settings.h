@@ -67,7 +67,7 @@ DefaultPaths DefaultPathsBeside(const wxString &launcher_dir);
 // Next to the running launcher.
 DefaultPaths DefaultPathsOfLauncher();
 
-// The record with every default.
+// The record with every default (the enhanced view's from its table).
 LauncherSettings DefaultSettings(const DefaultPaths &paths);
 // Group "Game": each key with its default, out-of-range numbers clamped,
 // values of the wrong kind read as the default, an empty path as the default.

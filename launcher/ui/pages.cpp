@@ -336,7 +336,7 @@ wxWindow *LauncherFrame::CreateGraphicsPage(wxSimplebook *book) {
   graphics_->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { UpdateGraphicsEnabled(); });
   auto *defaults = Named(new wxButton(page, wxID_ANY, "&Default"), "default",
                          "Put every setting back as it was when the launcher was new.");
-  defaults->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { PutGraphicsControls(LauncherSettings()); });
+  defaults->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { PutGraphicsControls(DefaultSettings(defaults_)); });
   FinishTwoColumnPage(p, PageButtons(page, kGraphicsPage, defaults));
   return page;
 }
