@@ -7,12 +7,17 @@
 
 #include "dos/dos.h"
 #include "dos/portcfg.h"
+#include "dos/timer.h"
+#include "flow/flow.h"
 #include "flow/flow_files.h"
 #include "hcd_test_support.h"
+#include "host/host_fixture.h"
+#include "sound/driver.h"
 #include "host/host.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_files.h"
+#include "sample/sample_playdisk.h"
 
 namespace {
 
@@ -151,7 +156,7 @@ TEST_F(GameFiles, PlaydiskRoundTripAndRefusals) {
   ASSERT_EQ(playdisk_load(), 0);
   ds_set_u16(ds::skill, 6);
   playdisk_write();
-  std::vector<unsigned char> expected = sample_playdisk();
+  std::vector<unsigned char> expected = sample_playdisk_file();
   expected[18 + 84 + 64 + 6] = 6;
   EXPECT_EQ(test_read_file(dir + "/PLAYDISK.DAT"), expected);
   EXPECT_FALSE(std::filesystem::exists(dir + "/PLAYDISK.DAT.new"));
@@ -171,7 +176,7 @@ TEST_F(GameFiles, PlaydiskRoundTripAndRefusals) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<unsigned char> pd = sample_playdisk();
+    std::vector<unsigned char> pd = sample_playdisk_file();
     pd[c.at] = c.value;
     pd.resize(c.size);
     test_write_file(dir + "/PLAYDISK.DAT", pd);
@@ -180,7 +185,7 @@ TEST_F(GameFiles, PlaydiskRoundTripAndRefusals) {
 }
 
 TEST_F(GameFiles, DamagedCountsStayInsideTheirTables) {
-  std::vector<unsigned char> pd = sample_playdisk();
+  std::vector<unsigned char> pd = sample_playdisk_file();
   size_t words = 18 + 84 + 64;
   pd[words + 0] = 200;  // car_choice
   pd[words + 4] = 99;   // course_choice
@@ -249,12 +254,40 @@ TEST_F(GameFiles, ScoreWriteRoundTripsAndSurvivesAFailure) {
   ds_set_u32(ds::top_scores, 1);
   EXPECT_EXIT(hi_write(), testing::ExitedWithCode(3), "");
   EXPECT_EQ(test_read_file(dir + "/SCOAST1.HI"), written);
-  // The play disk likewise keeps its old bytes.
+}
+
+// The play disk keeps its old bytes when the new ones cannot be written; the
+// game says so in message box 8, which waits for a key: a host runs the
+// timer for it.
+class PlaydiskWrite : public HostTest {
+ protected:
+  void SetUp() override {
+    test_load_sample_image();
+    dir = test_sample_game_dir();
+    HostTest::SetUp();
+    host_fixture::step = 2000000;  // every clock read moves 2 ms on
+    host_set_game_dir(dir.c_str());
+    sound_register_codeptrs();
+    platform_init();
+    timer_install();
+  }
+  void TearDown() override {
+    timer_restore();
+    HostTest::TearDown();
+    test_remove_tree(dir);
+  }
+  std::string dir;
+};
+
+TEST_F(PlaydiskWrite, AFailedWriteKeepsTheOldFile) {
+  ASSERT_EQ(playdisk_load(), 0);
   std::filesystem::create_directory(dir + "/PLAYDISK.DAT.new");
   std::vector<unsigned char> before = test_read_file(dir + "/PLAYDISK.DAT");
   ds_set_u16(ds::skill, 8);
+  ds_set_u8(ds::last_char, KEY_ENTER);  // answers the message box
   playdisk_write();
   EXPECT_EQ(test_read_file(dir + "/PLAYDISK.DAT"), before);
+  EXPECT_EQ(ds_u8(ds::last_char), 0) << "the box took the key";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_game.h"
+#include "sample/sample_playdisk.h"
 #include "sample/sample_sound.h"
 
 const char SAMPLE_CAR_CODE[] = "CVOLT";
@@ -42,46 +43,13 @@ std::vector<uint8_t> sample_leg_map() {
 
 }  // namespace
 
-std::vector<uint8_t> sample_playdisk() {
-  std::vector<uint8_t> v(PLAYDISK_SIZE, 0);
-  put_text(v, 0, "SAMPLE PLAY DISK  ", 18);
-  put_text(v, 18, SAMPLE_CAR_CODE, 6);
-  put_text(v, 18 + 84, SAMPLE_COURSE_CODE, 8);
-  size_t words = 18 + 84 + 64;
-  put16(v, words + 0, 0);  // car_choice
-  put16(v, words + 2, 0);  // carried along
-  put16(v, words + 4, 0);  // course_choice
-  put16(v, words + 6, 2);  // skill 3
-  v[words + 8] = 1;        // car_count
-  v[words + 9] = 1;        // course_count
-  v[words + 10] = 1;       // player_count
-  v[words + 11] = 1;       // rivals_on
-  v[words + 12] = 5;       // steering sensitivity
-  return v;
-}
-
-std::vector<uint8_t> sample_car_lst(const char *name) {
-  std::vector<uint8_t> v(CAR_LST_SIZE, 0);
-  put_text(v, 0, name, 19);
-  return v;
-}
-
-std::vector<uint8_t> sample_course_lst(const char *name, uint8_t legs) {
-  std::vector<uint8_t> v(COURSE_LST_SIZE, 0);
-  put_text(v, 0, name, 19);
-  v[19] = legs;
-  size_t letters = 19 + 1 + 58;
-  for (uint8_t i = 0; i < legs; i++) v[letters + i] = uint8_t('A' + i);
-  size_t names = letters + 10;
-  for (uint8_t i = 0; i < legs; i++) {
-    char leg[13];
-    snprintf(leg, sizeof leg, "LEG %-8d", i + 1);
-    put_text(v, names + 48 * i, leg, 12);
-    put_text(v, names + 48 * i + 12, "HARBOUR     ", 12);
-    put_text(v, names + 48 * i + 24, "LIGHTHOUSE  ", 12);
-    put_text(v, names + 48 * i + 36, "OLD MILL    ", 12);
-  }
-  return v;
+std::vector<uint8_t> sample_playdisk_file() {
+  sample_playdisk disk;
+  disk.title = "SAMPLE PLAY DISK  ";
+  disk.cars = {SAMPLE_CAR_CODE};
+  disk.courses = {SAMPLE_COURSE_CODE};
+  disk.skill = 2;  // skill 3
+  return sample_playdisk_bytes(disk);
 }
 
 std::vector<uint8_t> sample_score_file() {
@@ -115,7 +83,7 @@ std::string sample_archive_name(char letter) {
 
 std::vector<sample_file> sample_game_files() {
   std::vector<sample_file> files;
-  files.push_back({"PLAYDISK.DAT", 0, sample_playdisk()});
+  files.push_back({"PLAYDISK.DAT", 0, sample_playdisk_file()});
   files.push_back({std::string(SAMPLE_CAR_CODE) + ".LST", 0, sample_car_lst("VOLT ROADSTER")});
   files.push_back({std::string(SAMPLE_COURSE_CODE) + ".LST", 0, sample_course_lst("COAST ROAD", 2)});
   files.push_back({std::string(SAMPLE_COURSE_CODE) + ".HI", 0, sample_score_file()});

@@ -30,9 +30,7 @@ bool sample_write_data_files(const std::string &dir);
 // archive directory.
 void sample_put_files(sample_image *img);
 
-// The play disk, a car list and a course list, as the game stores them.
-std::vector<uint8_t> sample_playdisk();
-std::vector<uint8_t> sample_car_lst(const char *name);
-std::vector<uint8_t> sample_course_lst(const char *name, uint8_t legs);
+// The sample's play disk, as the game stores it.
+std::vector<uint8_t> sample_playdisk_file();
 // A valid score file (449 bytes and the check byte).
 std::vector<uint8_t> sample_score_file();

@@ -2,6 +2,7 @@
 #include "sample/sample_playdisk.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -47,9 +48,19 @@ std::vector<uint8_t> sample_car_lst(const std::string &name) {
   return out;
 }
 
-std::vector<uint8_t> sample_course_lst(const std::string &name) {
+std::vector<uint8_t> sample_course_lst(const std::string &name, uint8_t legs) {
   std::vector<uint8_t> out(SAMPLE_COURSE_LST_SIZE, 0);
   put_field(out, 0, 18, name);
-  out[19] = 1;  // leg count
+  out[19] = legs;  // leg count
+  const size_t letters = 19 + 1 + 58, names = letters + 10;
+  for (uint8_t i = 0; i < legs && i < 9; i++) {
+    out[letters + i] = uint8_t('A' + i);
+    char leg[13];
+    snprintf(leg, sizeof leg, "LEG %-8d", i + 1);
+    put_field(out, names + 48 * i, 12, leg);
+    put_field(out, names + 48 * i + 12, 12, "HARBOUR     ");
+    put_field(out, names + 48 * i + 24, 12, "LIGHTHOUSE  ");
+    put_field(out, names + 48 * i + 36, 12, "OLD MILL    ");
+  }
   return out;
 }

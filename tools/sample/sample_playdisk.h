@@ -31,5 +31,6 @@ struct sample_playdisk {
 std::vector<uint8_t> sample_playdisk_bytes(const sample_playdisk &disk);
 // A car .LST file whose name (19 bytes, NUL-padded) is `name`.
 std::vector<uint8_t> sample_car_lst(const std::string &name);
-// A course .LST file of one leg whose name is `name`.
-std::vector<uint8_t> sample_course_lst(const std::string &name);
+// A course .LST file whose name is `name`, with `legs` legs (letters A..,
+// leg and end-point names of our own).
+std::vector<uint8_t> sample_course_lst(const std::string &name, uint8_t legs = 1);
