@@ -9,6 +9,48 @@ constexpr uint8_t KEY_F10 = 138;
 constexpr uint16_t GAME_STATE_TITLE = 1, GAME_STATE_SCORES = 3, GAME_STATE_MENUS = 4;
 constexpr uint16_t GAME_STATE_RACE = 5, GAME_STATE_RACE_OVER = 6;
 constexpr uint16_t RACE_PHASE_DRIVING = 1, RACE_PHASE_RESTART = 2, RACE_PHASE_LEG_END = 3;
+constexpr uint16_t PLAYER_RECORD_SIZE = 27;
+constexpr uint16_t PLAYER_BLOCK_SIZE = 25;  // DS:09C6..DS:09DE
+constexpr int PLAYERS_MAX = 4;
+
+// The game: start-up, then the state machine for ever. The program ends
+// through exit_to_dos or fatal_exit.
+[[noreturn]] void game_main();
+// One dispatch of the state machine on game_state.
+void game_state_step();
+
+// Reads HCD.CFG (sound device and the third word) and sets up the graphics
+// mode and pages.
+void config_load();
+// The memory blocks of the game, taken and given back in one order.
+void mem_alloc_all();
+void mem_free_all();
+
+// Copies the 25 bytes of record current_player into the current-player
+// block, and back.
+void player_rec_load();
+void player_rec_save();
+
+// The bookkeeping of a leg just driven, on the current-player block: leg
+// time, distance, average speed, score and the totals.
+void race_leg_account();
+// The race (game_state 5): every leg for every player.
+void race_game();
+
+// The routines of the race and of the result screens. The state machine
+// calls each one that is set; without race_run a chosen race goes straight
+// back to the menus.
+struct flow_race_routines {
+  void (*race_opponents_pick)();
+  void (*race_run)();
+  void (*opponent_results)();
+  void (*leg_banner_draw)();
+  void (*leg_results)();
+  void (*race_status_screen)();
+  void (*top_scores_screen)(int mode);
+  void (*top_score_enter)();
+};
+extern flow_race_routines flow_race;
 
 // The game's random generator: 0..32767.
 int hcd_random();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "enhanced/enhanced.h"
+#include "flow/flow.h"
 #include "gfx/vga.h"
 #include "host/host.h"
 #include "host/main_args.h"
@@ -59,9 +60,5 @@ int main(int argc, char **argv) {
   vga_init();
   modules_init();
 
-  // game_main() goes here when the game flow lands: its return value becomes
-  // the exit code after host_shutdown. Until then the host runs on its own;
-  // the window's close request ends the program (exit code 0) from inside
-  // host_pump.
-  for (;;) host_pump();
+  game_main();  // ends the program through its exits
 }

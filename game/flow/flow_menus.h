@@ -1,0 +1,38 @@
+// The menus between races: the main menu with its five boxes, the options
+// (skill and players), the car choice and the course choice.
+#pragma once
+
+#include <cstdint>
+
+// menu_choice values: what the main menu chose.
+constexpr uint16_t MENU_START = 0, MENU_OPTIONS = 1, MENU_CAR = 2, MENU_COURSE = 3,
+                   MENU_PLAYDISK = 4;
+constexpr uint16_t MENU_CHOSEN = 0x80;  // added by Return
+
+constexpr uint8_t KEY_UP = 146, KEY_LEFT = 148, KEY_RIGHT = 150, KEY_DOWN = 152;
+
+// The frames of box 0 (the top box) and boxes 1..4 below it; both colours
+// 15 highlight a box.
+void menu_box_draw(uint16_t box, uint8_t inner_colour, uint8_t outer_colour);
+
+uint16_t main_menu();
+void options_screen();
+void car_select();
+void car_select_draw();
+void scene_select();
+void scene_select_draw();
+
+// The neighbouring car or course whose .LST file loads (see flow_menus.cpp).
+uint16_t car_next(uint16_t i);
+uint16_t car_prev(uint16_t i);
+uint16_t scene_next(uint16_t i);
+uint16_t scene_prev(uint16_t i);
+
+// The live 3D view in the main menu's top box comes from the renderer: its
+// set-up before the loop and one frame (update, draw, present) per pass.
+// Unset, the top box keeps the pictures the menu drew.
+struct menu_view_routines {
+  void (*setup)();
+  void (*frame)();
+};
+extern menu_view_routines menu_view_hooks;
