@@ -7,6 +7,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_game.h"
+#include "sample/sample_menus.h"
 #include "sample/sample_playdisk.h"
 #include "sample/sample_sound.h"
 
@@ -46,8 +47,8 @@ std::vector<uint8_t> sample_leg_map() {
 std::vector<uint8_t> sample_playdisk_file() {
   sample_playdisk disk;
   disk.title = "SAMPLE PLAY DISK  ";
-  disk.cars = {SAMPLE_CAR_CODE};
-  disk.courses = {SAMPLE_COURSE_CODE};
+  disk.cars = {SAMPLE_MENU_CARS[0].code, SAMPLE_MENU_CARS[1].code};
+  disk.courses = {SAMPLE_MENU_COURSES[0].code, SAMPLE_MENU_COURSES[1].code};
   disk.skill = 2;  // skill 3
   return sample_playdisk_bytes(disk);
 }
@@ -84,12 +85,15 @@ std::string sample_archive_name(char letter) {
 std::vector<sample_file> sample_game_files() {
   std::vector<sample_file> files;
   files.push_back({"PLAYDISK.DAT", 0, sample_playdisk_file()});
-  files.push_back({std::string(SAMPLE_CAR_CODE) + ".LST", 0, sample_car_lst("VOLT ROADSTER")});
-  files.push_back({std::string(SAMPLE_COURSE_CODE) + ".LST", 0, sample_course_lst("COAST ROAD", 2)});
+  files.push_back({std::string(SAMPLE_CAR_CODE) + ".LST", 0, sample_menu_car_lst(0)});
+  files.push_back({std::string(SAMPLE_COURSE_CODE) + ".LST", 0, sample_menu_course_lst(0)});
   files.push_back({std::string(SAMPLE_COURSE_CODE) + ".HI", 0, sample_score_file()});
   // The scene behind the menus.
   files.push_back({SCENE_CHECK, 0, filled(4, 0)});
-  for (const char *part : SCENE_PARTS) files.push_back({part, 'a', filled(64, 0)});
+  for (const char *part : SCENE_PARTS) {
+    std::vector<uint8_t> menu_picture = sample_menu_stage_file(part);
+    files.push_back({part, 'a', menu_picture.empty() ? filled(64, 0) : menu_picture});
+  }
   std::string stem = std::string(SCENE_PARTS[5]).substr(0, 7);
   files.push_back({stem + SCENE_TAILS[0], 'a', filled(64, 0)});
   files.push_back({stem + SCENE_TAILS[1], 'a', filled(64, 0)});
@@ -100,6 +104,8 @@ std::vector<sample_file> sample_game_files() {
   files.push_back({"README.TXT", 'c', {'S', 'A', 'M', 'P', 'L', 'E', '\n'}});
   files.push_back({"CAR.BIN", 'd', filled(16, 1)});
   files.push_back({"COURSE.BIN", 'e', filled(16, 2)});
+  // The start-up's and the menus' files, the second car and course.
+  for (sample_file &f : sample_menu_files()) files.push_back(std::move(f));
   // The instrument bank, the title theme and the radio stations.
   for (sample_file &f : sample_sound_files()) files.push_back(std::move(f));
   return files;

@@ -70,4 +70,5 @@ void sample_image_build(sample_image *img) {
   sample_put_files(img);
   sample_put_gfx(img);
   sample_put_sound(img);
+  sample_put_menus(img);
 }

@@ -7,3 +7,6 @@ void sample_put_keyboard(sample_image *img);
 void sample_put_dos(sample_image *img);
 void sample_put_gfx(sample_image *img);
 void sample_put_sound(sample_image *img);
+// HCD.CFG's name and mode, the resident pictures' names, the exit texts,
+// the graphics mode, the menus' names, tails and texts, the joystick table.
+void sample_put_menus(sample_image *img);
