@@ -9,6 +9,8 @@
 #include "gfx/gfx.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sound/api.h"
+#include "sound/driver.h"
 
 int hcd_random() {
   uint32_t seed = ds_u32(ds::random_seed) * 1103515245u + 12345u;
@@ -18,8 +20,37 @@ int hcd_random() {
 
 namespace {
 
-// The music and effect switches (Ctrl+Q, P, S) wait for the sound driver.
-void sound_command_key(uint8_t) {}
+// The music switch, the pause and the effects switch (Ctrl+Q, P, S).
+void sound_command_key(uint8_t c) {
+  uint8_t station = ds_u8(ds::radio_station);
+  bool speaker_race = ds_i16(ds::sound_device) == 0 && ds_u16(ds::game_state) == GAME_STATE_RACE;
+  switch (c) {
+    case 0x11: {
+      uint8_t off = ds_u8(ds::music_off) ? 0 : 1;
+      ds_set_u8(ds::music_off, off);
+      if (off) music_stop(0);
+      else music_for_state(station);
+      message_box(1 + off);
+      break;
+    }
+    case 0x12:
+      message_box(17);
+      music_for_state(station);
+      break;
+    case 0x13: {
+      uint8_t off = ds_u8(ds::sfx_off) ? 0 : 1;
+      ds_set_u8(ds::sfx_off, off);
+      if (off) {
+        sfx_play(0);
+        if (speaker_race) music_for_state(station);  // the speaker plays the music again
+      } else if (speaker_race && !ds_u8(ds::music_off)) {
+        music_stop(0);
+      }
+      message_box(3 + off);
+      break;
+    }
+  }
+}
 
 constexpr uint8_t JOY_KEY_ENTER = 13;
 constexpr uint8_t JOY_FIRE_BIT = 16;
