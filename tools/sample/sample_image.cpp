@@ -69,5 +69,6 @@ void sample_image_build(sample_image *img) {
   sample_put_keyboard(img);
   sample_put_files(img);
   sample_put_gfx(img);
+  sample_put_screens(img);
   sample_put_sound(img);
 }

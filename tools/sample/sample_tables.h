@@ -5,5 +5,6 @@
 
 void sample_put_keyboard(sample_image *img);
 void sample_put_dos(sample_image *img);
+void sample_put_screens(sample_image *img);
 void sample_put_gfx(sample_image *img);
 void sample_put_sound(sample_image *img);
