@@ -29,15 +29,10 @@ int hcd_random() {
 
 namespace {
 
-constexpr uint8_t JOY_KEY_ENTER = 13;
-constexpr uint8_t JOY_FIRE_BIT = 16;
-constexpr uint8_t GFX_ERR_NO_MEMORY = 8;
-
-// The music and effect switches.
+// The music switch, the pause and the effects switch (Ctrl+Q, P, S).
 void sound_command_key(uint8_t c) {
   uint8_t station = ds_u8(ds::radio_station);
-  bool speaker_race =
-      ds_u16(ds::sound_device) == 0 && ds_u16(ds::game_state) == GAME_STATE_RACE;
+  bool speaker_race = ds_i16(ds::sound_device) == 0 && ds_u16(ds::game_state) == GAME_STATE_RACE;
   switch (c) {
     case 0x11: {
       uint8_t off = ds_u8(ds::music_off) ? 0 : 1;
@@ -56,18 +51,19 @@ void sound_command_key(uint8_t c) {
       ds_set_u8(ds::sfx_off, off);
       if (off) {
         sfx_play(0);
-        // The speaker is free for the race music now.
-        if (speaker_race) music_for_state(station);
+        if (speaker_race) music_for_state(station);  // the speaker plays the music again
       } else if (speaker_race && !ds_u8(ds::music_off)) {
         music_stop(0);
       }
       message_box(3 + off);
       break;
     }
-    default:
-      break;
   }
 }
+
+constexpr uint8_t JOY_KEY_ENTER = 13;
+constexpr uint8_t JOY_FIRE_BIT = 16;
+constexpr uint8_t GFX_ERR_NO_MEMORY = 8;
 
 // Step 2 of key_poll: the joystick's key, with joy_drive_bits refreshed.
 uint16_t joystick_key() {

@@ -15,6 +15,8 @@
 #include "host/host.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sound/api.h"
+#include "sound/driver.h"
 
 const char TICKET_TEXT[] = "You just got a ticket, 20 second penalty";
 
@@ -37,9 +39,6 @@ constexpr uint8_t KEY_DOWN = 152, KEY_PGDN = 153;
 constexpr uint16_t DRIVE_STRINGS[] = {ds::path_0a8a,    ds::playdisk_path, ds::car_path,
                                       ds::path_0aca,    ds::scene_path,    ds::path_1921,
                                       ds::path_1fb8};
-
-// The title theme; the sound driver plays it once it is in.
-void title_music() {}
 
 bool mode_vga() { return ds_u16(ds::gfx_mode_chosen) == MODE_VGA; }
 
@@ -170,6 +169,8 @@ void box_wait(int n, uint16_t record) {
       if (box_key_consumed(4, false) == KEY_ESC) exit_to_dos();
       return;
     case 33: case 45:
+      sfx_play(0);
+      [[fallthrough]];
     case 9: case 17: case 46:
       wait_ticks(12);
       ds_set_u8(ds::last_char, 0);
@@ -275,6 +276,10 @@ int message_box(int n) {
   ds_set_u8(ds::msg_box_shown, 1);
   ds_set_i16(ds::top_row, 21);
   ds_set_u16(ds::view_age, 21);
+  if (n == 17) {
+    music_stop(0);
+    sfx_play(0);
+  }
 
   uint16_t saved_page = ds_u16(ds::work_page);
   uint8_t saved_draw = ds_u8(ds::gfx_draw_page);
@@ -485,7 +490,7 @@ int title_sequence() {
   ds_set_u8(ds::key_skip, 0);
   ds_set_u8(ds::key_hit, 0);
   ds_set_u8(ds::radio_station, 0);
-  title_music();
+  music_for_state(0);  // the title theme
   ds_set_u16(ds::car_choice, 0);
   ds_set_u16(ds::course_choice, 0);
 

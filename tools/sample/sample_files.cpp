@@ -9,6 +9,7 @@
 #include "sample/sample_game.h"
 #include "sample/sample_menus.h"
 #include "sample/sample_playdisk.h"
+#include "sample/sample_screens.h"
 #include "sample/sample_sound.h"
 
 const char SAMPLE_CAR_CODE[] = "CVOLT";
@@ -100,6 +101,8 @@ std::vector<sample_file> sample_game_files() {
   files.push_back({stem + SCENE_TAILS[2], 'a', sample_leg_map()});
   files.push_back({stem + SCENE_TAILS[3], 'a', filled(64, 0)});
   files.push_back({SCENE_MUSIC, 'b', sample_menu_music()});
+  // The title's pictures and palettes.
+  for (sample_file &f : sample_screen_files()) files.push_back(std::move(f));
   // A member of each other archive, so that every archive exists.
   files.push_back({"README.TXT", 'c', {'S', 'A', 'M', 'P', 'L', 'E', '\n'}});
   files.push_back({"CAR.BIN", 'd', filled(16, 1)});

@@ -69,6 +69,7 @@ void sample_image_build(sample_image *img) {
   sample_put_keyboard(img);
   sample_put_files(img);
   sample_put_gfx(img);
+  sample_put_screens(img);
   sample_put_sound(img);
   sample_put_menus(img);
 }

@@ -5,6 +5,7 @@
 
 void sample_put_keyboard(sample_image *img);
 void sample_put_dos(sample_image *img);
+void sample_put_screens(sample_image *img);
 void sample_put_gfx(sample_image *img);
 void sample_put_sound(sample_image *img);
 // HCD.CFG's name and mode, the resident pictures' names, the exit texts,
