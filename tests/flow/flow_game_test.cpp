@@ -1,0 +1,414 @@
+// The state machine on the sample game with a running host: races with a
+// stand-in race routine, the start-leg aid, the command keys, the menus.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dos/dos.h"
+#include "dos/kbd.h"
+#include "dos/portcfg.h"
+#include "dos/timer.h"
+#include "flow/flow.h"
+#include "flow/flow_files.h"
+#include "flow/flow_menus.h"
+#include "hcd_test_support.h"
+#include "host/host_fixture.h"
+#include "image/ds_map.h"
+#include "image/modules.h"
+#include "image/mem.h"
+#include "render/render.h"
+#include "sample/sample_files.h"
+#include "sound/api.h"
+#include "sound/driver.h"
+
+namespace {
+
+// What the stand-in race routine saw, leg and player, in order.
+std::vector<std::pair<int, int>> legs_run;
+int status_screens, score_entries, scores_screens;
+// The stand-in's behaviour for one (leg, player): odometer, and what it does
+// to the race.
+void (*race_script)(int leg, int player);
+
+void stand_in_race() {
+  int leg = ds_u8(ds::leg_index), player = ds_u8(ds::current_player);
+  legs_run.push_back({leg, player});
+  ds_set_u8(ds::units_metric, 1);
+  ds_set_u8(ds::race_clock, 0);
+  ds_set_u8(uint16_t(ds::race_clock + 1), 30);
+  ds_set_u8(uint16_t(ds::race_clock + 2), 1);
+  ds_set_u8(ds::odometer_whole, uint8_t(player));
+  ds_set_u8(ds::odometer_frac, 0);
+  if (race_script) race_script(leg, player);
+}
+
+class FlowGame : public HostTest {
+ protected:
+  // Scripted keys (HCD_KEYS) for the host that SetUp starts.
+  virtual const char *keys() { return nullptr; }
+  void SetUp() override {
+    if (keys()) setenv("HCD_KEYS", keys(), 1);
+    else unsetenv("HCD_KEYS");
+    HostTest::SetUp();
+    unsetenv("HCD_KEYS");
+    host_fixture::step = 500000;  // each clock read moves the clock on by 0.5 ms
+    test_load_sample_image();
+    portcfg_reset();
+    dir = test_sample_game_dir();
+    host_set_game_dir(dir.c_str());
+    modules_init();
+    config_load();
+    kbd_install();
+    snd_init();
+    mem_alloc_all();
+    frame_buffers_init();
+    flow_race = {};
+    flow_race.race_run = stand_in_race;
+    flow_race.race_status_screen = [] { status_screens++; };
+    flow_race.top_score_enter = [] { score_entries++; };
+    flow_race.top_scores_screen = [](int) { scores_screens++; };
+    legs_run.clear();
+    status_screens = score_entries = scores_screens = 0;
+    race_script = nullptr;
+    ds_set_u16(ds::leg_par, 100);
+    ds_set_u8(ds::leg_count, 2);
+    ds_set_u8(ds::player_count, 1);
+    ds_set_u8(ds::rivals_on, 0);
+  }
+  void TearDown() override {
+    snd_shutdown();
+    kbd_restore();
+    timer_restore();
+    dos_close_all();
+    flow_race = {};
+    unsetenv("HCD_START_LEG");
+    host_set_game_dir(nullptr);
+    test_remove_tree(dir);
+    HostTest::TearDown();
+  }
+  uint16_t record(int player, uint16_t byte) {
+    return uint16_t(ds::player_records + (player - 1) * PLAYER_RECORD_SIZE + byte);
+  }
+  std::string dir;
+};
+
+TEST_F(FlowGame, TwoPlayersTakeTurnsWithinEachLeg) {
+  ds_set_u8(ds::player_count, 2);
+  race_game();
+  const std::vector<std::pair<int, int>> expected = {{0, 1}, {0, 2}, {1, 1}, {1, 2}};
+  EXPECT_EQ(legs_run, expected);
+  EXPECT_EQ(status_screens, 4);  // after every player's leg
+  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_SCORES);
+  EXPECT_EQ(ds_u16(ds::menu_choice), 0);
+  // Each player's totals stayed in that player's record: two legs each.
+  EXPECT_EQ(ds_u8(record(1, 18)), 2);  // total_distance whole
+  EXPECT_EQ(ds_u8(record(2, 18)), 4);
+  EXPECT_EQ(ds_u8(record(1, 10)), 3);  // total_time minutes
+  EXPECT_EQ(ds_u8(record(1, 24)), 5 + 2 + 2);  // cars_left: 5, and 2 more for each leg
+  EXPECT_EQ(ds_u8(ds::auto_gearbox), 1);
+}
+
+TEST_F(FlowGame, OnePlayerAloneSeesNoStatusScreen) {
+  race_game();
+  EXPECT_EQ(legs_run.size(), 2u);
+  EXPECT_EQ(status_screens, 0);
+  ds_set_u8(ds::rivals_on, 1);
+  race_game();
+  EXPECT_EQ(status_screens, 2);
+}
+
+TEST_F(FlowGame, TheQuitQuestionInTheSecondLegReturnsToTheMenus) {
+  ds_set_u8(ds::player_count, 2);
+  ds_set_u32(uint16_t(ds::top_scores + 4 * 6), 0);  // any total would enter the table
+  race_script = [](int leg, int player) {
+    if (leg == 1 && player == 1) ds_set_u8(ds::leg_index, ds_u8(ds::leg_count));
+  };
+  race_game();
+  const std::vector<std::pair<int, int>> expected = {{0, 1}, {0, 2}, {1, 1}};
+  EXPECT_EQ(legs_run, expected);
+  EXPECT_EQ(score_entries, 0);
+  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_RACE_OVER);
+  EXPECT_EQ(ds_u32(ds::total_score), 0u);
+  game_state_step();
+  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_MENUS);
+}
+
+TEST_F(FlowGame, APlayerWhoLostTheLastCarSkipsTheLaterLegs) {
+  ds_set_u8(ds::player_count, 2);
+  ds_set_u8(ds::leg_count, 3);
+  race_script = [](int leg, int player) {
+    if (leg == 0 && player == 2) ds_set_u8(ds::cars_left, 0);
+  };
+  race_game();
+  const std::vector<std::pair<int, int>> expected = {{0, 1}, {0, 2}, {1, 1}, {2, 1}};
+  EXPECT_EQ(legs_run, expected);
+}
+
+TEST_F(FlowGame, TopScoresAreEnteredForTotalsAtLeastTheLowest) {
+  ds_set_u8(ds::player_count, 2);
+  ds_set_u32(uint16_t(ds::top_scores + 4 * 6), 1);
+  race_game();
+  EXPECT_EQ(score_entries, 2);
+  ds_set_u32(uint16_t(ds::top_scores + 4 * 6), 0xFFFFFFFF);
+  race_game();
+  EXPECT_EQ(score_entries, 2);
+}
+
+TEST_F(FlowGame, StartLegFromTheEnvironment) {
+  const std::pair<const char *, int> cases[] = {
+      {"1", 1}, {"2", 2}, {"3", 0}, {"0", 0}, {"-1", 0}, {"two", 0}, {"1x", 0}, {"", 0},
+  };
+  ds_set_u8(ds::leg_count, 3);
+  for (const auto &[value, first] : cases) {
+    SCOPED_TRACE(value);
+    setenv("HCD_START_LEG", value, 1);
+    legs_run.clear();
+    race_game();
+    ASSERT_FALSE(legs_run.empty());
+    EXPECT_EQ(legs_run.front().first, first);
+    EXPECT_EQ(legs_run.size(), size_t(3 - first));
+  }
+}
+
+TEST_F(FlowGame, ADamagedPlayerCountStaysWithinTheFourRecords) {
+  const uint16_t behind = uint16_t(ds::player_records + 4 * PLAYER_RECORD_SIZE);
+  for (uint8_t count : {uint8_t(0), uint8_t(7), uint8_t(255)}) {
+    SCOPED_TRACE(count);
+    ds_set_u8(ds::player_count, count);
+    ds_set_u8(ds::leg_count, 1);
+    ds_set_u32(behind, 0x5A5A5A5A);
+    legs_run.clear();
+    race_game();
+    EXPECT_EQ(legs_run.size(), count == 0 ? 1u : 4u);
+    for (const auto &l : legs_run) EXPECT_LE(l.second, 4);
+    EXPECT_EQ(ds_u32(behind), 0x5A5A5A5Au);
+  }
+}
+
+TEST_F(FlowGame, WithoutARaceRoutineTheMenusFollow) {
+  flow_race.race_run = nullptr;
+  ds_set_u16(ds::game_state, GAME_STATE_RACE);
+  game_state_step();
+  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_MENUS);
+  EXPECT_TRUE(legs_run.empty());
+}
+
+TEST_F(FlowGame, TheScoreTableShowsOnlyWithABestScore) {
+  ds_set_u16(ds::game_state, GAME_STATE_SCORES);
+  ds_set_u32(ds::top_scores, 0);
+  game_state_step();
+  EXPECT_EQ(scores_screens, 0);
+  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_MENUS);
+  ds_set_u16(ds::game_state, GAME_STATE_SCORES);
+  ds_set_u32(ds::top_scores, 500);
+  game_state_step();
+  EXPECT_EQ(scores_screens, 1);
+}
+
+// ---- the command keys ----------------------------------------------------------------
+
+bool music_playing() { return (ds_u8(ds::drv_active) & SND_MUSIC_BIT) != 0; }
+
+struct command_case {
+  const char *what;
+  uint8_t ch;
+  uint16_t var;  // the switch the key changes
+  bool byte;
+  uint16_t before, after;
+};
+
+const command_case COMMANDS[] = {
+    {"music off", 0x11, ds::music_off, true, 0, 1},
+    {"music on", 0x11, ds::music_off, true, 1, 0},
+    {"effects off", 0x13, ds::sfx_off, true, 0, 1},
+    {"effects on", 0x13, ds::sfx_off, true, 1, 0},
+    {"joystick off", 0x15, ds::joystick_on, false, 1, 0},
+    {"engine sound off", 0x16, ds::engine_sound_off, true, 0, 1},
+    {"engine sound on", 0x16, ds::engine_sound_off, true, 1, 0},
+    {"analog joystick", 0x17, ds::joystick_analog, true, 0, 1},
+    {"digital joystick", 0x18, ds::joystick_analog, true, 1, 0},
+};
+
+TEST_F(FlowGame, CommandKeysSwitchAndShowTheirMessage) {
+  ds_set_u16(ds::game_state, GAME_STATE_MENUS);
+  for (const command_case &c : COMMANDS) {
+    SCOPED_TRACE(c.what);
+    if (c.byte) ds_set_u8(c.var, uint8_t(c.before));
+    else ds_set_u16(c.var, c.before);
+    ds_set_u8(ds::msg_box_shown, 0);
+    ds_set_u8(ds::last_char, c.ch);
+    ds_set_u8(ds::key_hit, 0);
+    uint16_t t0 = ds_u16(ds::tick_count);
+    uint16_t key = 0xFFFF;
+    key_poll(&key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(ds_u8(ds::key_hit), 0);
+    EXPECT_EQ(c.byte ? ds_u8(c.var) : ds_u16(c.var), c.after);
+    EXPECT_EQ(ds_u8(ds::msg_box_shown), 1);
+    EXPECT_GE(uint16_t(ds_u16(ds::tick_count) - t0), 12);  // the box stayed up
+  }
+}
+
+TEST_F(FlowGame, TheMusicSwitchStopsAndRestartsTheMenuMusic) {
+  shared_scene_load();
+  ds_set_u16(ds::game_state, GAME_STATE_MENUS);
+  ds_set_u8(ds::music_off, 0);
+  music_for_state(0);
+  ASSERT_TRUE(music_playing());
+  uint16_t key;
+  ds_set_u8(ds::last_char, 0x11);
+  key_poll(&key);
+  EXPECT_EQ(ds_u8(ds::music_off), 1);
+  EXPECT_FALSE(music_playing());
+  ds_set_u8(ds::last_char, 0x11);
+  key_poll(&key);
+  EXPECT_EQ(ds_u8(ds::music_off), 0);
+  EXPECT_TRUE(music_playing());
+}
+
+TEST_F(FlowGame, OtherKeysAreReturnedAndNoted) {
+  for (uint8_t ch : {uint8_t('a'), uint8_t(13), uint8_t(146), uint8_t(0x10), uint8_t(0x19)}) {
+    ds_set_u8(ds::last_char, ch);
+    ds_set_u8(ds::key_hit, 0);
+    uint16_t key;
+    key_poll(&key);
+    EXPECT_EQ(key, ch);
+    EXPECT_EQ(ds_u8(ds::command_char), ch);
+    EXPECT_EQ(ds_u8(ds::key_hit), 1);
+    EXPECT_EQ(ds_u8(ds::last_char), 0);
+  }
+}
+
+// ---- browsing ----------------------------------------------------------------------------
+
+TEST_F(FlowGame, BrowsingStepsOverCarsWhoseListDoesNotLoad) {
+  ASSERT_EQ(playdisk_load(), 0);
+  // Three cars on the play disk: CVOLT, CMAKO and CGONE (no .LST file).
+  const char gone[] = "CGONE";
+  for (int i = 0; i < 6; i++) ds_set_u8(uint16_t(ds::car_table + 12 + i), i < 5 ? uint8_t(gone[i]) : 0);
+  ds_set_u8(ds::car_count, 3);
+  struct step { uint16_t from; bool next; uint16_t to; };
+  const step steps[] = {
+      {0, true, 1}, {1, true, 1},   // car 2 does not load: stay
+      {1, false, 0}, {0, false, 0}, // from car 0 back to the last: it does not load, so car 0
+  };
+  for (const step &s : steps)
+    EXPECT_EQ(s.next ? car_next(s.from) : car_prev(s.from), s.to) << s.from << (s.next ? " next" : " prev");
+  // With a list for the third car too, Down from the last car gives car 0.
+  std::vector<unsigned char> lst = test_read_file(dir + "/CMAKO.LST");
+  ASSERT_TRUE(test_write_file(dir + "/CGONE.LST", lst));
+  EXPECT_EQ(car_next(1), 2);
+  EXPECT_EQ(car_next(2), 0);
+  EXPECT_EQ(car_prev(0), 2);
+}
+
+TEST_F(FlowGame, BrowsingCourses) {
+  ASSERT_EQ(playdisk_load(), 0);
+  EXPECT_EQ(scene_next(0), 1);
+  EXPECT_EQ(scene_next(1), 0);
+  EXPECT_EQ(scene_prev(0), 1);
+  EXPECT_EQ(scene_prev(1), 0);
+  EXPECT_EQ(ds_string(ds::course_name), "COAST ROAD");
+  // A course whose list is missing is stepped over.
+  std::filesystem::remove(dir + "/SRIDGE2.LST");
+  EXPECT_EQ(scene_next(0), 0);
+  EXPECT_EQ(scene_prev(0), 0);
+}
+
+// ---- the main menu and the options, driven by scripted keys ------------------------------
+
+struct menu_case {
+  const char *what;
+  const char *keys;  // HCD_KEYS
+  uint16_t choice;
+};
+
+// Up E048, Down E050, Left E04B, Right E04D, Return 1C. The menu is ready
+// well before 2 s of the driven clock.
+const menu_case MENU_CASES[] = {
+    {"Return on the top box starts", "2:1C", MENU_START},
+    {"Left from box 0 wraps to box 4", "2:E04B,2.2:1C", MENU_PLAYDISK},
+    {"Right twice chooses the car", "2:E04D,2.2:E04D,2.4:1C", MENU_CAR},
+    {"Right from box 4 wraps to box 0", "2:E04B,2.2:E04D,2.4:1C", MENU_START},
+    {"Up from box 3 selects box 0", "2:E04D,2.2:E04D,2.4:E04D,2.6:E048,2.8:1C", MENU_START},
+    {"Down returns to box 3", "2:E04D,2.2:E04D,2.4:E04D,2.6:E048,2.8:E050,3:1C", MENU_COURSE},
+    {"Down from box 0 at first gives box 1", "2:E050,2.2:1C", MENU_OPTIONS},
+};
+
+class MainMenu : public FlowGame, public ::testing::WithParamInterface<menu_case> {
+ protected:
+  const char *keys() override { return GetParam().keys; }
+};
+
+TEST_P(MainMenu, KeysChooseABox) {
+  shared_scene_load();
+  ASSERT_EQ(playdisk_load(), 0);
+  ds_set_u16(ds::game_state, GAME_STATE_MENUS);
+  ds_set_u16(ds::menu_choice, 0);
+  EXPECT_EQ(main_menu(), GetParam().choice);
+  EXPECT_EQ(ds_u16(ds::menu_choice), GetParam().choice);
+  EXPECT_EQ(ds_u8(ds::menu_view), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, MainMenu, ::testing::ValuesIn(MENU_CASES),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
+
+struct options_case {
+  const char *what;
+  const char *keys;
+  uint16_t skill;
+  uint8_t players, rivals;
+  bool written;
+};
+
+// Digits 1..9 are scan codes 02..0A, 0 is 0B; "=" 0D, "-" 0C; C 2E, P 19.
+const options_case OPTIONS_CASES[] = {
+    {"nothing changed", "1:1C,1.5:1C", 2, 1, 1, false},
+    {"9 gives skill 9, + stops there", "1:0A,1.2:0D,1.4:1C,1.6:1C", 8, 1, 1, true},
+    {"- from skill 3 twice", "1:0C,1.2:0C,1.4:0C,1.6:1C,1.8:1C", 0, 1, 1, true},
+    {"C: one player alone", "1:1C,1.2:2E,1.4:1C", 2, 1, 0, true},
+    {"3 gives four players", "1:1C,1.2:04,1.4:1C", 2, 4, 0, true},
+    {"arrows: rivals, alone, two", "1:1C,1.2:E04D,1.4:E04D,1.6:1C", 2, 2, 0, true},
+    {"back to where it was", "1:1C,1.2:E04D,1.4:E04B,1.6:1C", 2, 1, 1, false},
+};
+
+class Options : public FlowGame, public ::testing::WithParamInterface<options_case> {
+ protected:
+  const char *keys() override { return GetParam().keys; }
+};
+
+TEST_P(Options, KeysChangeSkillAndPlayers) {
+  const options_case &c = GetParam();
+  shared_scene_load();
+  ASSERT_EQ(playdisk_load(), 0);
+  ASSERT_EQ(ds_u16(ds::skill), 2);
+  ASSERT_EQ(ds_u8(ds::rivals_on), 1);
+  // A mark in the file that a rewrite replaces with the loaded title.
+  std::string path = dir + "/PLAYDISK.DAT";
+  std::vector<unsigned char> before = test_read_file(path);
+  before[0] = 'X';
+  ASSERT_TRUE(test_write_file(path, before));
+
+  options_screen();
+
+  EXPECT_EQ(ds_u16(ds::skill), c.skill);
+  EXPECT_EQ(ds_u8(ds::player_count), c.players);
+  EXPECT_EQ(ds_u8(ds::rivals_on), c.rivals);
+  std::vector<unsigned char> after = test_read_file(path);
+  ASSERT_EQ(after.size(), 179u);
+  EXPECT_EQ(after[0] != 'X', c.written);
+  if (c.written) {
+    EXPECT_EQ(after[172], c.skill);
+    EXPECT_EQ(after[176], c.players);
+    EXPECT_EQ(after[177], c.rivals);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Options, ::testing::ValuesIn(OPTIONS_CASES),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The game program from the title through the menus and out again, headless,
+// driven by scripted keys: options that persist in PLAYDISK.DAT, car and
+// course browsing, the quit question, snapshots of the menu screens.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hcd_test_support.h"
+
+namespace {
+
+struct rgb {
+  int r, g, b;
+};
+
+// The colour of game pixel (x, y) of a snapshot.
+bool snapshot_pixel(SDL_Surface *s, int x, int y, rgb *out) {
+  int scale = s->w / 320;
+  Uint8 r, g, b, a;
+  if (!SDL_ReadSurfacePixel(s, x * scale, y * scale, &r, &g, &b, &a)) return false;
+  *out = {r, g, b};
+  return true;
+}
+
+bool near(rgb c, rgb want) {
+  return std::abs(c.r - want.r) <= 8 && std::abs(c.g - want.g) <= 8 && std::abs(c.b - want.b) <= 8;
+}
+
+// The fixed colours 0, 1, 7, 9, 15 at 8 bits.
+const rgb BLACK = {0, 0, 0}, BLUE = {0, 0, 170}, GREY = {170, 170, 170}, LIGHT_BLUE = {85, 85, 255},
+          WHITE = {255, 255, 255};
+
+struct probe {
+  int x, y;
+  rgb want;
+};
+
+// The main menu: the blue ground, box 1's black outer and light blue inner frame.
+const probe MAIN_MENU[] = {{160, 8, BLUE}, {2, 170, BLACK}, {3, 170, LIGHT_BLUE}, {319, 130, BLUE}};
+// The car screen: the white line under the top-left picture, its white
+// frame, the grey frame of the panel below.
+const probe CAR_SCREEN[] = {{50, 83, WHITE}, {0, 40, WHITE}, {0, 150, GREY}};
+
+bool matches(SDL_Surface *s, const probe *probes, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    rgb c;
+    if (!snapshot_pixel(s, probes[i].x, probes[i].y, &c) || !near(c, probes[i].want)) return false;
+  }
+  return true;
+}
+
+TEST(GameRun, TitleMenusOptionsBrowsingAndQuit) {
+  std::string dir = test_sample_game_dir();
+  std::string snaps = test_temp_dir("snaps");
+  // Return skips the title; Right, Return: options; 9, Return: skill 9;
+  // 1, Return: two players. Right twice, Return: the car; Down: the next
+  // car; Return. Right three times, Return: the course; Down; Return. Esc
+  // asks the quit question, Y answers it.
+  const char *keys =
+      "0.3:1C,"
+      "2.6:E04D,2.8:1C,3.8:0A,4.1:1C,4.4:02,4.7:1C,"
+      "6.6:E04D,6.7:E04D,6.9:1C,8.9:E050,10.4:1C,"
+      "12.4:E04D,12.5:E04D,12.6:E04D,12.8:1C,14.3:E050,15.3:1C,"
+      "17.3:01,17.6:15";
+  run_result r = test_run({HCD_GAME_BIN, "--game-dir", dir},
+                          {std::string("HCD_KEYS=") + keys, "HCD_SNAPSHOT_DIR=" + snaps});
+  EXPECT_EQ(r.code, 0) << r.err;
+
+  std::vector<unsigned char> disk = test_read_file(dir + "/PLAYDISK.DAT");
+  ASSERT_EQ(disk.size(), 179u);
+  EXPECT_EQ(disk[166], 1);  // car_choice: the second car
+  EXPECT_EQ(disk[170], 1);  // course_choice: the second course
+  EXPECT_EQ(disk[172], 8);  // skill 9
+  EXPECT_EQ(disk[176], 2);  // two players
+  EXPECT_EQ(disk[177], 0);  // no rivals
+
+  int main_menus = 0, car_screens = 0, count = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(snaps)) {
+    SDL_Surface *s = SDL_LoadBMP(entry.path().c_str());
+    ASSERT_NE(s, nullptr) << entry.path();
+    count++;
+    if (matches(s, MAIN_MENU, std::size(MAIN_MENU))) main_menus++;
+    if (matches(s, CAR_SCREEN, std::size(CAR_SCREEN))) car_screens++;
+    SDL_DestroySurface(s);
+  }
+  EXPECT_GT(count, 3);
+  EXPECT_GE(main_menus, 1);
+  EXPECT_GE(car_screens, 1);
+  test_remove_tree(snaps);
+  test_remove_tree(dir);
+}
+
+}  // namespace
