@@ -10,6 +10,7 @@
 #include "dos/timer.h"
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "game_folder.h"
 #include "hcd_test_support.h"
 #include "host/host_fixture.h"
 #include "sound/driver.h"
@@ -44,26 +45,13 @@ TEST(NameHash, Examples) {
   }
 }
 
-class GameFiles : public ::testing::Test {
+class GameFiles : public GameFolder {
  protected:
-  void SetUp() override {
-    test_load_sample_image();
-    plat_heap_init();
-    portcfg_reset();
-    dir = test_sample_game_dir();
-    host_set_game_dir(dir.c_str());
-  }
-  void TearDown() override {
-    dos_close_all();
-    host_set_game_dir(nullptr);
-    test_remove_tree(dir);
-  }
   // Puts "C:" + name into a path buffer.
   uint16_t path(uint16_t buffer, const std::string &name) {
     ds_text(buffer, "C:" + name);
     return buffer;
   }
-  std::string dir;
 };
 
 TEST_F(GameFiles, ArchiveLookUpHitAndMiss) {
