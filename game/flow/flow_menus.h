@@ -28,9 +28,10 @@ uint16_t car_prev(uint16_t i);
 uint16_t scene_next(uint16_t i);
 uint16_t scene_prev(uint16_t i);
 
-// The live 3D view in the main menu's top box comes from the renderer: its
-// set-up before the loop and one frame (update, draw, present) per pass.
-// Unset, the top box keeps the pictures the menu drew.
+// The live 3D view in the main menu's top box comes from the renderer: the
+// set-up (the stage's objects, the car's reset, the top bar) before the menu
+// sets the chase camera, and one frame (update, draw, present) after it and
+// on every pass. Unset, the top box keeps the pictures the menu drew.
 struct menu_view_routines {
   void (*setup)();
   void (*frame)();

@@ -344,14 +344,29 @@ class MainMenu : public FlowGame, public ::testing::WithParamInterface<menu_case
   const char *keys() override { return GetParam().keys; }
 };
 
+int view_setups, view_frames;
+
 TEST_P(MainMenu, KeysChooseABox) {
   shared_scene_load();
   ASSERT_EQ(playdisk_load(), 0);
   ds_set_u16(ds::game_state, GAME_STATE_MENUS);
   ds_set_u16(ds::menu_choice, 0);
+  view_setups = view_frames = 0;
+  menu_view_hooks = {[] { view_setups++; }, [] {
+                       view_frames++;
+                       EXPECT_EQ(ds_u8(ds::menu_view), 1);
+                       EXPECT_EQ(ds_u8(ds::chase_view), 1);
+                       EXPECT_EQ(ds_u16(ds::view_top_row), 22);
+                     }};
+  uint8_t heading = ds_u8(ds::obj_heading);
   EXPECT_EQ(main_menu(), GetParam().choice);
+  menu_view_hooks = {};
   EXPECT_EQ(ds_u16(ds::menu_choice), GetParam().choice);
   EXPECT_EQ(ds_u8(ds::menu_view), 0);
+  // One frame before the loop and one each pass, the car turning 2 a pass.
+  EXPECT_EQ(view_setups, 1);
+  EXPECT_GE(view_frames, 3);
+  EXPECT_EQ(uint8_t(ds_u8(ds::obj_heading) - heading), uint8_t(2 * (view_frames - 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, MainMenu, ::testing::ValuesIn(MENU_CASES),
