@@ -463,8 +463,6 @@ void row_put(const uint8_t *in, uint16_t seg, int16_t y) {
 
 }  // namespace
 
-// One step of the strip that runs on the car screen: page 1's loop picture
-// and page 0's strip form one ring of rows that turns by one.
 void car_strip_scroll(bool downwards) {
   uint16_t p0 = ds_u16(ds::page0_seg), p1 = ds_u16(ds::page1_seg);
   uint8_t loop_edge[STRIP_WIDTH], strip_edge[STRIP_WIDTH];

@@ -19,6 +19,9 @@ uint16_t main_menu();
 void options_screen();
 void car_select();
 void car_select_draw();
+// One step of the car screen's strip (x 112..319): page 1's 200 rows and
+// page 0's rows 112..184 form one ring of rows that turns by one row.
+void car_strip_scroll(bool downwards);
 void scene_select();
 void scene_select_draw();
 

@@ -319,6 +319,35 @@ TEST_F(FlowGame, BrowsingCourses) {
   EXPECT_EQ(scene_prev(0), 0);
 }
 
+TEST_F(FlowGame, TheCarStripIsARingOfRows) {
+  uint16_t p0 = ds_u16(ds::page0_seg), p1 = ds_u16(ds::page1_seg);
+  auto pixel = [](uint16_t seg, int x, int y) { return seg_lin(seg, uint16_t(y * 320 + x)); };
+  // Ring position of each row: page 1 rows 0..199, then page 0 rows 112..184.
+  auto fill = [&] {
+    for (int y = 0; y < 200; y++)
+      for (int x = 0; x < 320; x++) mem_wr8(pixel(p1, x, y), uint8_t(y));
+    for (int y = 0; y < 200; y++)
+      for (int x = 0; x < 320; x++) mem_wr8(pixel(p0, x, y), uint8_t(y >= 112 && y <= 184 ? 200 + y - 112 : 255));
+  };
+  fill();
+  car_strip_scroll(true);
+  EXPECT_EQ(mem_rd8(pixel(p0, 112, 112)), 199);      // page 1's last row enters the strip
+  EXPECT_EQ(mem_rd8(pixel(p1, 319, 0)), uint8_t(200 + 72));  // the strip's last row wraps into page 1
+  EXPECT_EQ(mem_rd8(pixel(p1, 200, 1)), 0);
+  EXPECT_EQ(mem_rd8(pixel(p0, 150, 113)), 200);
+  EXPECT_EQ(mem_rd8(pixel(p0, 111, 113)), 201);      // left of the strip: untouched
+  EXPECT_EQ(mem_rd8(pixel(p0, 150, 185)), 255);      // below it too
+  car_strip_scroll(false);
+  car_strip_scroll(false);
+  EXPECT_EQ(mem_rd8(pixel(p0, 112, 184)), 0);         // upwards: page 1's first row enters below
+  EXPECT_EQ(mem_rd8(pixel(p1, 112, 199)), 200);  // and the strip's top row goes to page 1's bottom
+  // A whole turn of the 273 rows brings every row back.
+  fill();
+  for (int i = 0; i < 273; i++) car_strip_scroll(true);
+  for (int y = 0; y < 200; y++) ASSERT_EQ(mem_rd8(pixel(p1, 200, y)), y);
+  for (int y = 112; y <= 184; y++) ASSERT_EQ(mem_rd8(pixel(p0, 200, y)), uint8_t(200 + y - 112));
+}
+
 // ---- the main menu and the options, driven by scripted keys ------------------------------
 
 struct menu_case {
