@@ -283,7 +283,10 @@ TEST_F(Screens, PlaydiskScreenListsTheSampleCarAndCourse) {
   };
   EXPECT_TRUE(cell_has_ink(6, 1, 11)) << "V of VOLT ROADSTER";
   EXPECT_TRUE(cell_has_ink(6, 21, 12)) << "C of COAST ROAD";
-  EXPECT_FALSE(cell_has_ink(7, 1, 11)) << "one car only";
+  EXPECT_TRUE(cell_has_ink(7, 1, 11)) << "M of MAKO COUPE";
+  EXPECT_TRUE(cell_has_ink(7, 21, 12)) << "R of RIDGE PASS";
+  EXPECT_FALSE(cell_has_ink(8, 1, 11)) << "two cars only";
+  EXPECT_FALSE(cell_has_ink(8, 21, 12)) << "two courses only";
   EXPECT_EQ(seg_rd8(page0, 41 * 320 + 4), 10) << "frame";
 }
 

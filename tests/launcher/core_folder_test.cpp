@@ -205,13 +205,13 @@ TEST(ChoiceIndex, StoredCodesMatchIgnoringCase) {
 namespace {
 
 // The sample game folder as the generator writes it: everything the game
-// needs, one car and one course.
-TEST(SampleGameFolder, IsReadyWithOneCarAndOneCourse) {
+// needs, two cars and two courses.
+TEST(SampleGameFolder, IsReadyWithTwoCarsAndTwoCourses) {
   std::string dir = test_sample_game_dir();
   wxString folder = wxString::FromUTF8(dir);
   GameLists lists = ReadGameLists(folder);
   FolderStatus st = FolderStatusOf(MissingGameFile(folder), lists, "/usr/games/hcdash-enhanced", true);
-  EXPECT_EQ(st.text.utf8_string(), "Found 1 car and 1 course.");
+  EXPECT_EQ(st.text.utf8_string(), "Found 2 cars and 2 courses.");
   EXPECT_TRUE(st.ready);
   test_remove_tree(dir);
 }
