@@ -42,7 +42,7 @@ std::string test_sample_game_dir() {
 }
 
 void test_load_sample_image() {
-  std::vector<uint8_t> file = sample_program_file();
+  static const std::vector<uint8_t> file = sample_program_file();
   char err[256];
   if (!mem_load_exe_buffer("HDASH.EXE", file.data(), file.size(), err, sizeof err)) {
     fprintf(stderr, "sample image: %s\n", err);

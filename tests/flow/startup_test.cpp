@@ -41,7 +41,9 @@ TEST_F(Startup, ConfigurationFileAndSoundDevice) {
   for (const cfg_case &c : CFG_CASES) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir + "/HCD.CFG");
-    if (c.present) ASSERT_TRUE(test_write_file(dir + "/HCD.CFG", c.bytes));
+    if (c.present) {
+      ASSERT_TRUE(test_write_file(dir + "/HCD.CFG", c.bytes));
+    }
     portcfg.sound = c.sound_option;
     ds_set_u16(ds::cfg_word3, 0xEEEE);
     config_load();

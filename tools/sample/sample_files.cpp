@@ -83,7 +83,9 @@ std::string sample_archive_name(char letter) {
   }
 }
 
-std::vector<sample_file> sample_game_files() {
+namespace {
+
+std::vector<sample_file> build_game_files() {
   std::vector<sample_file> files;
   files.push_back({"PLAYDISK.DAT", 0, sample_playdisk_file()});
   files.push_back({std::string(SAMPLE_CAR_CODE) + ".LST", 0, sample_menu_car_lst(0)});
@@ -111,6 +113,15 @@ std::vector<sample_file> sample_game_files() {
   for (sample_file &f : sample_menu_files()) files.push_back(std::move(f));
   // The instrument bank, the title theme and the radio stations.
   for (sample_file &f : sample_sound_files()) files.push_back(std::move(f));
+  return files;
+}
+
+}  // namespace
+
+// Built once: the pictures and the music take a while to encode, and the
+// image's archive directory and the folder both need the list.
+std::vector<sample_file> sample_game_files() {
+  static const std::vector<sample_file> files = build_game_files();
   return files;
 }
 
