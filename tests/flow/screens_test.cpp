@@ -249,7 +249,20 @@ TEST_F(Screens, CreditsShowOneLineAndReturnAfter78Ticks) {
   EXPECT_LE(took, 78 + 39);  // a tick or so of slack per poll
 }
 
+// Page 0 as the running figure starts: the title's first picture, whole.
+std::vector<uint8_t> first_picture;
+void title_watch_tick() {
+  if (first_picture.empty() && ds_u16(ds::tick_count) == 0) {
+    first_picture.resize(64000);
+    mem_read_block(seg_lin(ds_u16(ds::page0_seg), 0), first_picture.data(), 64000);
+  }
+  typist_tick();
+}
+
 TEST_F(Screens, TitleSequenceShowsTheSamplePicturesAndEndsWithTheCredits) {
+  first_picture.clear();
+  ds_set_u16(ds::tick_count, 1000);  // the figure's run starts the count at 0
+  host_set_tick_handler(title_watch_tick);
   ds_set_u8(ds::key_hit, 0);
   title_sequence();
   uint16_t page0 = ds_u16(ds::page0_seg);
@@ -269,6 +282,14 @@ TEST_F(Screens, TitleSequenceShowsTheSamplePicturesAndEndsWithTheCredits) {
   uint8_t r, g, b;
   vga_dac_read(16, &r, &g, &b);
   EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({20, 40, 63}));
+
+  // The first picture as the generator drew it, in colours from 128 on.
+  ASSERT_EQ(first_picture.size(), 64000u);
+  sample_picture_art sky = sample_title_sky();
+  const std::pair<int, int> spots[] = {{100, 50}, {5, 180}, {160, 199}, {2, 61}, {1, 62}, {95, 22}};
+  for (const auto &[x, y] : spots)
+    EXPECT_EQ(first_picture[size_t(y) * 320 + size_t(x)], uint8_t(128 + sky.pixels[size_t(y) * 320 + size_t(x)]))
+        << x << "," << y;
 }
 
 TEST_F(Screens, PlaydiskScreenListsTheSampleCarAndCourse) {
