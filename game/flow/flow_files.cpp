@@ -9,6 +9,7 @@
 #include "dos/portcfg.h"
 #include "flow/flow.h"
 #include "flow/flow_screens.h"
+#include "gfx/pal.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sound/driver.h"
@@ -249,6 +250,8 @@ void palette_read(uint16_t path, uint16_t first_entry_off, uint16_t bytes) {
 
 void pal_load(uint16_t path) {
   palette_read(path, uint16_t(ds::game_palette + 3 * 16), 336);
+  // Shown at once, except during a race (the race sets it itself).
+  if (ds_u16(ds::gfx_mode_chosen) == 19 && ds_u16(ds::game_state) != 5) pal_set();
 }
 
 void pal_load_32(uint16_t path) { palette_read(path, uint16_t(ds::game_palette + 3 * 64), 96); }
