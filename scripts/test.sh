@@ -12,9 +12,7 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 configure() {  # build-dir, extra cmake args...
   local dir="$1"; shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  fi
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
 # Tests that need a display (the launcher's) run under Xvfb.
@@ -27,7 +25,7 @@ cmake --build build -j "$jobs"
 with_display ctest --test-dir build -j "$jobs" --timeout 300
 
 if [ "${HCD_SKIP_SANITIZE:-0}" != 1 ]; then
-  configure build-asan -DHCD_SANITIZE=ON -DHCD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  configure build-asan -DHCD_SANITIZE=ON -DHCD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     with_display ctest --test-dir build-asan -j "$jobs" --timeout 600
