@@ -20,6 +20,7 @@
 #include "host/host_fixture.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "render/render.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_screens.h"
 #include "sound/api.h"
@@ -44,19 +45,11 @@ class Screens : public HostTest {
     sound_register_codeptrs();
     platform_init();
     timer_install();
-    ds_set_u16(ds::gfx_mode_chosen, 19);
-    gfx_set_mode(19);
-    gfx_set_visible_page(0);
-    ASSERT_EQ(gfx_alloc_page(1), 0);
-    gfx_set_copy_page(1);
-    gfx_set_draw_page(1);
-    ds_set_u16(ds::page1_seg, gfx_get_draw_seg());
-    gfx_set_draw_page(0);
-    ds_set_u16(ds::page0_seg, gfx_get_draw_seg());
-    int err;
-    ds_set_u16(ds::view_buf_seg, dos21_alloc(30736 / 16 + 1, &err));
-    ds_set_u32(ds::work_block_ptr, crt_fmalloc(30736));
-    ASSERT_EQ(lzw_alloc(), 1);
+    // The game's own start-up: mode 19 and page 1, the memory blocks (work
+    // block, picture decoder), the view and mirror buffers.
+    config_load();
+    mem_alloc_all();
+    frame_buffers_init();
     kbd_install_for_test();
   }
   void TearDown() override {
