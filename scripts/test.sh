@@ -25,7 +25,8 @@ cmake --build build -j "$jobs"
 with_display ctest --test-dir build -j "$jobs" --timeout 300
 
 if [ "${HCD_SKIP_SANITIZE:-0}" != 1 ]; then
-  configure build-asan -DHCD_SANITIZE=ON -DHCD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  configure build-asan -DHCD_SANITIZE=ON -DHCD_BUILD_BENCH=OFF -DHCD_BUILD_LAUNCHER=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     with_display ctest --test-dir build-asan -j "$jobs" --timeout 600
@@ -34,7 +35,9 @@ fi
 if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
   configure build-fuzz -DHCD_BUILD_FUZZ=ON -DHCD_BUILD_LAUNCHER=OFF -DHCD_BUILD_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  cmake --build build-fuzz -j "$jobs"
+  fuzzers=()
+  for src in tests/fuzz/fuzz_*.cpp; do fuzzers+=("$(basename "$src" .cpp)"); done
+  cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]}"
   corpus="$root/build-fuzz/corpus"
   mkdir -p "$corpus"
   build/bin/hcdash-sample-game "$corpus/game" >/dev/null
