@@ -24,7 +24,9 @@
 #include "sample/sample_pic.h"
 #include "sample/sample_screens.h"
 #include "sound/api.h"
+#include "sound/adlib.h"
 #include "sound/driver.h"
+#include "sound/speaker.h"
 
 namespace {
 
@@ -302,6 +304,41 @@ TEST_F(Screens, PlaydiskScreenListsTheSampleCarAndCourse) {
   EXPECT_FALSE(cell_has_ink(8, 1, 11)) << "two cars only";
   EXPECT_FALSE(cell_has_ink(8, 21, 12)) << "two courses only";
   EXPECT_EQ(seg_rd8(page0, 41 * 320 + 4), 10) << "frame";
+}
+
+}  // namespace
+
+namespace {
+
+// What the title theme sends to the sound hardware: note-ons on the AdLib
+// chip (key-on bit of registers B0..B8), or tones on the speaker.
+int adlib_keys_on;
+void count_adlib(int reg, int value) {
+  if (reg >= 0xB0 && reg <= 0xB8 && (value & 0x20)) adlib_keys_on++;
+}
+int speaker_tones;
+void count_speaker(uint16_t, bool on) {
+  if (on) speaker_tones++;
+}
+
+TEST_F(Screens, TheTitleThemePlaysOnTheChosenDevice) {
+  for (int16_t device : {int16_t(4), int16_t(0)}) {
+    SCOPED_TRACE(device);
+    adlib_keys_on = speaker_tones = 0;
+    adlib_set_write_hook(count_adlib);
+    spk_set_out_hook(count_speaker);
+    snd_shutdown();
+    ds_set_i16(ds::sound_device, device);
+    snd_init();
+    ds_set_u16(ds::game_state, GAME_STATE_TITLE);
+    press(SDL_SCANCODE_SPACE);  // ends the title early
+    title_sequence();
+    snd_shutdown();
+    adlib_set_write_hook(nullptr);
+    spk_set_out_hook(nullptr);
+    EXPECT_EQ(adlib_keys_on > 0, device == 4);
+    EXPECT_EQ(speaker_tones > 0, device == 0);
+  }
 }
 
 }  // namespace
