@@ -60,8 +60,8 @@ void host_audio_start() {
     fprintf(stderr, "audio unavailable: %s\n", SDL_GetError());
     return;
   }
-  SDL_AudioSpec spec = {SDL_AUDIO_S16, 2, RATE};
-  audio = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+  SDL_AudioSpec format = {SDL_AUDIO_S16, 2, RATE};
+  audio = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format, nullptr, nullptr);
   if (!audio) {
     fprintf(stderr, "audio unavailable: %s\n", SDL_GetError());
     return;

@@ -152,9 +152,9 @@ TEST_F(GameFolder, ListsAndStatus) {
   for (const ListCase &c : cases) {
     SCOPED_TRACE(c.what);
     std::string dir = test_temp_dir("lists");
-    FolderSpec spec = OneCarTwoCourses();
-    c.change(spec);
-    WriteGameFolder(dir, spec);
+    FolderSpec layout = OneCarTwoCourses();
+    c.change(layout);
+    WriteGameFolder(dir, layout);
     wxString folder = wxString::FromUTF8(dir);
     GameLists lists = ReadGameLists(folder);
     std::vector<std::string> cars, courses;

@@ -18,32 +18,32 @@ std::string IsolateUserFolders() {
 }
 
 FolderSpec OneCarTwoCourses() {
-  FolderSpec spec;
-  spec.disk.title = "SAMPLE PLAY DISK";
-  spec.disk.cars = {"CROAD"};
-  spec.disk.courses = {"SHILLS1", "SCOAST1"};
-  spec.disk.car_choice = 0;
-  spec.disk.course_choice = 1;
-  spec.disk.skill = 2;
-  spec.lst = {{"CROAD.LST", "Roadster"}, {"SHILLS1.LST", "Hill Country"}, {"SCOAST1.LST", "Coast Road"}};
-  return spec;
+  FolderSpec layout;
+  layout.disk.title = "SAMPLE PLAY DISK";
+  layout.disk.cars = {"CROAD"};
+  layout.disk.courses = {"SHILLS1", "SCOAST1"};
+  layout.disk.car_choice = 0;
+  layout.disk.course_choice = 1;
+  layout.disk.skill = 2;
+  layout.lst = {{"CROAD.LST", "Roadster"}, {"SHILLS1.LST", "Hill Country"}, {"SCOAST1.LST", "Coast Road"}};
+  return layout;
 }
 
 FolderSpec FilesOnly(std::vector<std::string> files) {
-  FolderSpec spec;
-  spec.files = std::move(files);
-  spec.playdisk_name = "";
-  return spec;
+  FolderSpec layout;
+  layout.files = std::move(files);
+  layout.playdisk_name = "";
+  return layout;
 }
 
-void WriteGameFolder(const std::string &dir, const FolderSpec &spec) {
-  for (const std::string &name : spec.files) sample_write_file(dir + "/" + name, {'h', 'c', 'd', '\n'});
-  if (!spec.playdisk_name.empty()) {
-    std::vector<uint8_t> disk = sample_playdisk_bytes(spec.disk);
-    disk.resize(spec.playdisk_size, 0);
-    sample_write_file(dir + "/" + spec.playdisk_name, disk);
+void WriteGameFolder(const std::string &dir, const FolderSpec &layout) {
+  for (const std::string &name : layout.files) sample_write_file(dir + "/" + name, {'h', 'c', 'd', '\n'});
+  if (!layout.playdisk_name.empty()) {
+    std::vector<uint8_t> disk = sample_playdisk_bytes(layout.disk);
+    disk.resize(layout.playdisk_size, 0);
+    sample_write_file(dir + "/" + layout.playdisk_name, disk);
   }
-  for (const auto &[file, name] : spec.lst) {
+  for (const auto &[file, name] : layout.lst) {
     bool car = file[0] == 'C' || file[0] == 'c';
     sample_write_file(dir + "/" + file, car ? sample_car_lst(name) : sample_course_lst(name));
   }

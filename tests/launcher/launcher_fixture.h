@@ -31,6 +31,6 @@ FolderSpec OneCarTwoCourses();
 // Only these plain files, no PLAYDISK.DAT.
 FolderSpec FilesOnly(std::vector<std::string> files);
 
-void WriteGameFolder(const std::string &dir, const FolderSpec &spec);
+void WriteGameFolder(const std::string &dir, const FolderSpec &layout);
 void WriteTextFile(const std::string &path, const std::string &text);
 std::string ReadTextFile(const std::string &path);
