@@ -276,18 +276,14 @@ uint16_t player_record() {
   return uint16_t(ds::player_records + (p - 1) * PLAYER_RECORD_SIZE);
 }
 
-void ds_move(uint16_t dst, uint16_t src, uint16_t len) {
-  for (uint16_t i = 0; i < len; i++) ds_set_u8(uint16_t(dst + i), ds_u8(uint16_t(src + i)));
-}
-
 }  // namespace
 
 void player_rec_load() {
-  if (uint16_t rec = player_record()) ds_move(ds::leg_time, rec, PLAYER_BLOCK_SIZE);
+  if (uint16_t rec = player_record()) ds_copy(ds::leg_time, rec, PLAYER_BLOCK_SIZE);
 }
 
 void player_rec_save() {
-  if (uint16_t rec = player_record()) ds_move(rec, ds::leg_time, PLAYER_BLOCK_SIZE);
+  if (uint16_t rec = player_record()) ds_copy(rec, ds::leg_time, PLAYER_BLOCK_SIZE);
 }
 
 // ---- the race's bookkeeping ----------------------------------------------------------------

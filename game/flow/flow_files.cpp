@@ -47,9 +47,7 @@ constexpr uint16_t PLAYDISK_SCRATCH = 0xE788;  // cwd_buf: the title read back
 constexpr uint16_t SCORE_SCRATCH = 0x2500;     // pic_buf: a score file read whole
 
 constexpr uint16_t ARCHIVE_ENTRY = 14;
-constexpr uint16_t CAR_CODE_LEN = 5, COURSE_CODE_LEN = 7;
 constexpr uint16_t CAR_TABLE_ENTRIES = 14, COURSE_TABLE_ENTRIES = 8;
-constexpr uint16_t CAR_CODE_WIDTH = 6, COURSE_CODE_WIDTH = 8;
 constexpr uint8_t LEGS_MAX = 9, PLAYERS_MAX = 4;
 constexpr uint16_t SCORE_BLOCK_LEN = SCORE_FILE_SIZE - 1;
 constexpr uint16_t SCORE_TABLE_HEAD = 0x1FBB, SCORE_TABLE_HEAD_LEN = 0x23;  // to DS:1FDD
@@ -67,10 +65,6 @@ const block PLAYDISK_BLOCKS[] = {
     {ds::car_choice, 8},      {ds::car_count, 4},  {ds::steer_sensitivity, 1},
 };
 constexpr int PLAYDISK_CHECKED_BLOCKS = 5;
-
-void ds_copy(uint16_t dst, uint16_t src, uint16_t len) {
-  for (uint16_t i = 0; i < len; i++) ds_set_u8(uint16_t(dst + i), ds_u8(uint16_t(src + i)));
-}
 
 // Opens a game file from the archives or loose; ends the game when it is
 // nowhere. `length` is what a load reads.

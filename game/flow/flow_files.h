@@ -11,6 +11,10 @@
 constexpr uint8_t SCORE_CHECK_KEY = 0x5A;
 constexpr uint16_t SCORE_FILE_SIZE = 450;  // the score block and its check byte
 constexpr uint16_t PLAYDISK_SIZE = 179;
+// Codes in the play disk's tables: 6 and 8 bytes wide; the path buffers
+// hold 5 characters of a car code and 7 of a course code.
+constexpr uint16_t CAR_CODE_LEN = 5, COURSE_CODE_LEN = 7;
+constexpr uint16_t CAR_CODE_WIDTH = 6, COURSE_CODE_WIDTH = 8;
 constexpr uint16_t CAR_LST_SIZE = 675;
 constexpr uint16_t COURSE_LST_SIZE = 1638;
 

@@ -37,12 +37,8 @@ constexpr uint16_t OPTIONS_PLAYERS_TITLE = 0x1E52, PLAYERS_LINE = 0x1E7E;
 constexpr uint16_t SKILL_TEXT_LEN = 13, PLAYERS_TEXT_LEN = 14;
 constexpr uint16_t CAR_NAME_END = 0x2276;  // the byte behind the car name's 18 characters
 
-constexpr uint8_t END_OF_RECORD = 170;
-constexpr uint8_t END_OF_LINE = 128;
 constexpr uint16_t SKILL_MAX = 8;
 constexpr uint8_t PLAYERS_MAX_MENU = 4;
-constexpr uint16_t CAR_CODE_LEN = 5, COURSE_CODE_LEN = 7;
-constexpr uint16_t CAR_CODE_WIDTH = 6, COURSE_CODE_WIDTH = 8;
 constexpr uint16_t MENU_PASS_TICKS = 5;
 
 bool mode_vga() { return ds_u16(ds::gfx_mode_chosen) == GFX_MODE_VGA; }
@@ -63,10 +59,6 @@ void clear_page(int page) {
 }
 
 uint16_t word(uint16_t base, uint16_t n) { return ds_u16(uint16_t(base + 2 * n)); }
-
-void ds_copy_bytes(uint16_t dst, uint16_t src, uint16_t len) {
-  for (uint16_t i = 0; i < len; i++) ds_set_u8(uint16_t(dst + i), ds_u8(uint16_t(src + i)));
-}
 
 // Loads a picture file into the work block and decodes it into pic_buf.
 void picture_load(uint16_t path) {
@@ -91,7 +83,7 @@ void car_path_tail(uint16_t tail) {
 
 void course_code_to_scene_path(uint16_t tail) {
   uint16_t code = uint16_t(ds::course_table + ds_u16(ds::course_choice) * COURSE_CODE_WIDTH);
-  ds_copy_bytes(uint16_t(ds::scene_path + 2), code, COURSE_CODE_LEN);
+  ds_copy(uint16_t(ds::scene_path + 2), code, COURSE_CODE_LEN);
   ds_copy_string(uint16_t(ds::scene_path + 2 + COURSE_CODE_LEN), tail);
 }
 
@@ -269,7 +261,7 @@ namespace {
 void skill_line_show() {
   uint16_t skill = ds_u16(ds::skill);
   ds_set_u8(SKILL_LINE, uint8_t('1' + skill));
-  ds_copy_bytes(uint16_t(SKILL_LINE + 1), skill > 2 ? SKILL_MECHANICAL : SKILL_AUTOMATIC,
+  ds_copy(uint16_t(SKILL_LINE + 1), skill > 2 ? SKILL_MECHANICAL : SKILL_AUTOMATIC,
                 SKILL_TEXT_LEN);
   ds_set_u8(uint16_t(SKILL_LINE + 1 + SKILL_TEXT_LEN), END_OF_RECORD);
   print_at(SKILL_LINE, 3, 25);
@@ -278,11 +270,11 @@ void skill_line_show() {
 void players_line_show() {
   uint8_t players = ds_u8(ds::player_count);
   if (players == 1) {
-    ds_copy_bytes(PLAYERS_LINE, ds_u8(ds::rivals_on) ? PLAYERS_ONE_RIVALS : PLAYERS_ONE_ALONE,
+    ds_copy(PLAYERS_LINE, ds_u8(ds::rivals_on) ? PLAYERS_ONE_RIVALS : PLAYERS_ONE_ALONE,
                   PLAYERS_TEXT_LEN);
   } else {
     ds_set_u8(PLAYERS_LINE, uint8_t('0' + players));
-    ds_copy_bytes(uint16_t(PLAYERS_LINE + 1), players == 2 ? PLAYERS_TWO : PLAYERS_MORE,
+    ds_copy(uint16_t(PLAYERS_LINE + 1), players == 2 ? PLAYERS_TWO : PLAYERS_MORE,
                   PLAYERS_TEXT_LEN - 1);
   }
   ds_set_u8(uint16_t(PLAYERS_LINE + PLAYERS_TEXT_LEN), END_OF_RECORD);
@@ -417,7 +409,7 @@ void car_select_draw() {
   gfx_move_to(0, 83);
   gfx_line_to(111, 83);
   uint16_t code = uint16_t(ds::car_table + ds_u16(ds::car_choice) * CAR_CODE_WIDTH);
-  ds_copy_bytes(uint16_t(ds::car_path + 2), code, CAR_CODE_LEN);
+  ds_copy(uint16_t(ds::car_path + 2), code, CAR_CODE_LEN);
   struct step {
     uint16_t word_index, width;
     int16_t x, y;

@@ -22,7 +22,6 @@ const char TICKET_TEXT[] = "You just got a ticket, 20 second penalty";
 
 namespace {
 
-constexpr uint8_t END_OF_RECORD = 170;
 constexpr uint32_t PRINT_LIMIT = 0x10000;  // a text without its end byte stops here
 constexpr int16_t BOX_TOP = 113, BOX_BOTTOM = 133;
 constexpr uint16_t TICKET_DIGITS = 0x1B87;  // inside message 45's text

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 constexpr int MSG_COUNT = 52;
+// End bytes of a text line and of a whole record.
+constexpr uint8_t END_OF_LINE = 128;
+constexpr uint8_t END_OF_RECORD = 170;
 
 // Shows message number n in a box over the screen, waits as the message
 // asks, and restores the screen; returns 0.

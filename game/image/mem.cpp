@@ -44,6 +44,10 @@ std::string ds_string(uint16_t off) {
   return s;
 }
 
+void ds_copy(uint16_t dst, uint16_t src, uint16_t len) {
+  for (uint16_t i = 0; i < len; i++) ds_set_u8(uint16_t(dst + i), ds_u8(uint16_t(src + i)));
+}
+
 void ds_copy_string(uint16_t dst, uint16_t src) {
   uint16_t i = 0;
   uint8_t c;

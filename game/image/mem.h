@@ -118,6 +118,8 @@ inline uint32_t ds_far(uint16_t off) { return far_make(DGROUP_SEG, off); }
 std::string ds_string(uint16_t off);
 // strcpy within the data segment, its NUL included (at most 64 KiB).
 void ds_copy_string(uint16_t dst, uint16_t src);
+// Copies `len` bytes inside the data segment, first byte first (offsets wrap).
+void ds_copy(uint16_t dst, uint16_t src, uint16_t len);
 
 // Element n of a table of u8/u16/u32 at a DS offset (16-bit wrapping index).
 inline uint16_t ds_elem(uint16_t base, uint32_t n, uint32_t width) {
