@@ -18,3 +18,11 @@ void frame_buffers_init() {
   ds_set_u16(ds::view_buf_seg, paragraph_after(ds::work_block_ptr));
   ds_set_u16(ds::mirror_buf_seg, paragraph_after(ds::mirror_block_ptr));
 }
+
+void frame_update() {}
+void frame_draw() {}
+void view_setup() {}
+void build_colour_remap() {}
+void detail_apply() {}
+void leg_state_reset() {}
+void screen_shake_step() {}

@@ -1,0 +1,31 @@
+// World building: the visible cells' models and objects into the frame's
+// vertex and face arrays, the angular projection and the face order.
+#pragma once
+
+#include <cstdint>
+
+// Rebuilds the static scene when the camera changed cell or direction class.
+void world_build_visible();
+// Places one model (a cell model, or an object's model when is_object) with
+// the current placement state: its vertices, faces and sprites.
+void model_place(uint16_t model, int is_object);
+// Transforms `count` model vertices (Y at the far address `source`, then X
+// and Z) into the vertex arrays; returns the far address past them.
+uint32_t model_emit_vertices(uint32_t source, uint16_t count);
+// Appends `count` model faces from `source`; returns the far address past them.
+uint32_t model_emit_faces(uint32_t source, uint16_t count);
+// One model vertex through place_tilt and place_angle, not stored.
+void vertex_rotate(uint32_t source, uint16_t stride, int16_t *out_y, int16_t *out_x, int16_t *out_z);
+// Screen x, distance and depth key of every vertex.
+void vertices_project();
+// Screen row of the vertex at offset v (2 x its index): vtx_sy, computed on demand.
+void vertex_project_y(uint16_t v);
+void face_order_reset();
+// Depth keys of the faces, then the sort (quicksort after a rebuild, else a bubble pass).
+void faces_sort_keys();
+void faces_bubble_sort(uint16_t first, uint16_t last);
+void faces_quicksort(uint16_t first, uint16_t last);
+void face_swap(uint16_t segment, uint16_t offset_a, uint16_t offset_b);
+void obj_ranges_clear();
+// Sets this module's entries of the race's routine table.
+void render_world_install();
