@@ -10,6 +10,7 @@
 #include "dos/text.h"
 #include "flow/flow_files.h"
 #include "flow/flow_menus.h"
+#include "flow/flow_race.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/pic.h"
@@ -503,6 +504,7 @@ const resident_picture RESIDENT_PICTURES[] = {
 };
 
 void game_start() {
+  flow_race_install();
   ds_set_u16(ds::game_state, 0);
   ds_set_u8(ds::key_hit, 0);
   ds_set_u8(ds::playdisk_loaded, 0);

@@ -223,12 +223,16 @@ void file_load_far(uint16_t path, uint32_t far_dst) {
 }
 
 void file_load_near(uint16_t path, uint16_t ds_dst) {
+  file_load_near_max(path, ds_dst, 0x10000u - ds_dst);  // never past the end of the data segment
+}
+
+uint16_t file_load_near_max(uint16_t path, uint16_t ds_dst, uint32_t room) {
   uint16_t length;
   int handle = open_game_file(path, &length);
-  uint32_t room = 0x10000u - ds_dst;  // never past the end of the data segment
   if (length > room) length = uint16_t(room);
-  dos_read(ds_far(ds_dst), length, handle);
+  uint16_t loaded = dos_read(ds_far(ds_dst), length, handle);
   dos_close(handle);
+  return loaded;
 }
 
 namespace {

@@ -30,6 +30,9 @@ uint16_t name_hash_h2(uint16_t name);
 int archive_open(uint16_t path);
 void file_load_far(uint16_t path, uint32_t far_dst);
 void file_load_near(uint16_t path, uint16_t ds_dst);
+// file_load_near into a room of `room` bytes at DS:ds_dst: a longer file is
+// cut there. Returns the number of bytes loaded.
+uint16_t file_load_near_max(uint16_t path, uint16_t ds_dst, uint32_t room);
 void pal_load(uint16_t path);
 void pal_load_32(uint16_t path);
 

@@ -2,6 +2,8 @@
 // frame by frame at the pace of the frame ticks.
 #pragma once
 
+#include <cstdint>
+
 // One leg for current_player.
 void race_run();
 // rival1_car and rival2_car for the whole race.
@@ -14,3 +16,13 @@ void leg_map_load();
 void car_leg_reset();
 // Installs the race in the state machine and the live view in the main menu.
 void flow_race_install();
+
+// The weather triggers on the road (wind, rain, snow, finish): applied once
+// per frame when the surface under the car is a new one.
+void weather_triggers();
+// One step of a weather level: rising by `step` it stops at `top`, falling
+// it stops at 0.
+int16_t weather_level_step(int16_t level, bool rising, int16_t step, int16_t top);
+// The pause between frames: pumps the host until host_frame_ticks() timer
+// ticks have passed since tick `count`.
+void race_pace(uint16_t count);

@@ -61,6 +61,16 @@ typedef void (*host_job_fn)(int index, void *context);
 // the calling thread; returns when all have finished. Main thread only.
 void host_parallel_for(int count, host_job_fn routine, void *context);
 
+// ---- debugging logs ----------------------------------------------------------
+
+// Opens (truncating) the file named by the environment variable `var` for a
+// debugging aid's log; 0 when the variable is unset or empty or the file
+// cannot be made, else a log number for host_log_line.
+int host_log_open(const char *var);
+// Appends `line` and a newline to the log and flushes it; nothing for log 0.
+void host_log_line(int log, const char *line);
+void host_log_close(int log);
+
 // ---- game files --------------------------------------------------------------
 
 // Path of the game file `name` in the game folder: the exact name if it is

@@ -72,4 +72,5 @@ void sample_image_build(sample_image *img) {
   sample_put_screens(img);
   sample_put_sound(img);
   sample_put_menus(img);
+  sample_put_race(img);
 }

@@ -1,0 +1,30 @@
+// The cockpit.
+#include "hud/hud.h"
+
+#include "flow/flow.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
+#include "image/race_routines.h"
+#include "sim/sim_controls.h"
+
+namespace {
+
+// A frame slower than this many ticks polls the joystick a second time.
+constexpr uint8_t JOY_SLOW_FRAME_TICKS = 40;
+
+}  // namespace
+
+void race_input(int step) {
+  if (step == 2) {
+    uint16_t key;
+    key_poll(&key);
+    key_dispatch();
+  } else if (!ds_u16(ds::joystick_on)) {
+    controls_poll_far();
+  } else if (step == 0 || ds_u8(ds::frame_ticks_delta) > JOY_SLOW_FRAME_TICKS) {
+    joystick_keys();
+    controls_poll_far();
+  }
+  if (ds_u8(ds::replay_request) || ds_u8(ds::chase_view)) return;
+  race_call(race_routines.wheel_update);
+}

@@ -1,0 +1,127 @@
+// Fixtures of the race tests: the sample image alone, and a running host on a
+// driven clock with the game's memory blocks and a folder holding one leg's
+// files under names the test gives the image.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/dos.h"
+#include "dos/kbd.h"
+#include "dos/portcfg.h"
+#include "dos/timer.h"
+#include "flow/flow.h"
+#include "flow/flow_race.h"
+#include "hcd_test_support.h"
+#include "host/host_fixture.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
+#include "image/modules.h"
+#include "image/race_routines.h"
+#include "render/render.h"
+#include "sound/api.h"
+
+// The colour remap of these tests: 32 bytes of the data segment that no
+// test looks at otherwise.
+constexpr uint16_t TEST_REMAP = 0xF000;
+
+inline void race_state_fresh() {
+  test_load_sample_image();
+  portcfg_reset();
+  race_routines_reset();
+  ds_set_u32(ds::colour_remap_ptr, ds_far(TEST_REMAP));
+}
+
+class RaceImage : public ::testing::Test {
+ protected:
+  void SetUp() override { race_state_fresh(); }
+  void TearDown() override { race_routines_reset(); }
+};
+
+// The names the leg's files get in these tests: course STEST01, leg letter
+// A, car CTEST, rivals CRIV1 and CRIV2.
+struct leg_file_sizes {
+  size_t sprites = 1000, leg_map = 200, stage = 500, vehicles = 300, lanes = 100, car_model = 400;
+  size_t rival_name = 40, rival_data = 1000;
+};
+
+class RaceHost : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    host_fixture::step = 500000;  // each clock read moves the clock on by 0.5 ms
+    race_state_fresh();
+    dir = test_temp_dir("race");
+    host_set_game_dir(dir.c_str());
+    modules_init();
+    config_load();
+    kbd_install();
+    snd_init();
+    mem_alloc_all();
+    frame_buffers_init();
+    race_routines_reset();
+    flow_race_install();
+    ds_set_u32(ds::colour_remap_ptr, ds_far(TEST_REMAP));
+  }
+  void TearDown() override {
+    snd_shutdown();
+    kbd_restore();
+    timer_restore();
+    dos_close_all();
+    race_routines_reset();
+    flow_race = {};
+    host_set_game_dir(nullptr);
+    test_remove_tree(dir);
+    HostTest::TearDown();
+  }
+
+  void put_text(uint16_t at, const char *text) {
+    for (size_t i = 0;; i++) {
+      ds_set_u8(uint16_t(at + i), uint8_t(text[i]));
+      if (!text[i]) break;
+    }
+  }
+  void write_file(const std::string &name, size_t size, uint8_t fill) {
+    ASSERT_TRUE(test_write_file(dir + "/" + name, std::vector<unsigned char>(size, fill)));
+  }
+
+  // Names the leg's files in the image and writes them, each filled with
+  // its own byte.
+  void leg_files(const leg_file_sizes &sizes = {}) {
+    put_text(0x11AE, ".SPR");
+    put_text(0x11B3, ".STG");
+    put_text(0x11B9, ".VEH");
+    put_text(0x11BF, ".LAN");
+    put_text(0x11C5, ".MOD");
+    put_text(0x11CA, ".LST");
+    put_text(0x11CF, "rb");
+    put_text(0x11D2, ".RV1");
+    put_text(0x11DC, "rb");
+    put_text(0x11DF, ".RV2");
+    put_text(0x11E4, ".MAP");
+    put_text(ds::scene_path, "C:STEST01");
+    put_text(ds::car_path, "C:CTEST");
+    put_text(ds::car_table, "CTEST");
+    put_text(uint16_t(ds::car_table + 6), "CRIV1");
+    put_text(uint16_t(ds::car_table + 12), "CRIV2");
+    ds_set_u8(ds::car_count, 3);
+    ds_set_u8(ds::leg_letters, 'A');
+    ds_set_u8(ds::leg_index, 0);
+    ds_set_u8(ds::rival1_car, 1);
+    ds_set_u8(ds::rival2_car, 2);
+    write_file("STEST01A.SPR", sizes.sprites, 0x51);
+    write_file("STEST01A.MAP", sizes.leg_map, 0x00);
+    write_file("STEST01A.STG", sizes.stage, 0x53);
+    write_file("STEST01A.VEH", sizes.vehicles, 0x54);
+    write_file("STEST01A.LAN", sizes.lanes, 0x55);
+    write_file("CTEST.MOD", sizes.car_model, 0x56);
+    write_file("CRIV1.LST", sizes.rival_name, 'X');
+    write_file("CRIV2.LST", sizes.rival_name, 'Y');
+    write_file("CRIV1.RV1", sizes.rival_data, 0x61);
+    write_file("CRIV2.RV2", sizes.rival_data, 0x62);
+  }
+
+  std::string dir;
+};

@@ -1,0 +1,400 @@
+// The race set-up and loop on a running host with a driven clock: the leg's
+// files loaded into their rooms (with the faults of the original mended),
+// the leg map's colours and weight, the car's start, the frames paced by the
+// frame ticks, restarts and crashes, and the live view behind the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/dos.h"
+#include "dos/portcfg.h"
+#include "flow/flow.h"
+#include "flow/flow_menus.h"
+#include "flow/flow_race.h"
+#include "host/host.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
+#include "image/race_routines.h"
+#include "race_fixture.h"
+
+namespace {
+
+using RaceLoad = RaceHost;
+
+// Sentinels around the rooms: bytes that no load may reach.
+constexpr uint8_t MARK = 0xA5;
+
+TEST_F(RaceLoad, FilesStayInTheirRoomsAndNoHandleIsLost) {
+  leg_file_sizes sizes;
+  sizes.sprites = 0x7000;  // longer than DS:2500..DS:8901
+  sizes.rival_data = 3000;  // longer than each rival's 2280 bytes
+  leg_files(sizes);
+  ds_set_u8(ds::rivals_on, 1);
+  ds_set_u8(ds::menu_view, 0);
+  for (int leg = 0; leg < 12; leg++) {  // two handles a leg would use up all 15
+    SCOPED_TRACE(leg);
+    ds_set_u8(ds::sprite_key, MARK);
+    ds_set_u8(ds::command_char, MARK);
+    ds_set_u8(uint16_t(ds::rival1_name + 19), MARK);
+    for (uint16_t i = 0; i < 19; i++) {
+      ds_set_u8(uint16_t(ds::rival1_name + i), 0);
+      ds_set_u8(uint16_t(ds::rival2_name + i), 0);
+    }
+    stage_load_objects();
+    EXPECT_EQ(ds_u8(uint16_t(ds::sprite_key - 1)), 0x51);
+    EXPECT_EQ(ds_u8(ds::sprite_key), MARK);
+    EXPECT_EQ(ds_u8(uint16_t(ds::rival2_data - 1)), 0x61);
+    EXPECT_EQ(ds_u8(ds::rival2_data), 0x62);
+    EXPECT_EQ(ds_u8(uint16_t(ds::command_char - 1)), 0x62);
+    EXPECT_EQ(ds_u8(ds::command_char), MARK);
+    EXPECT_EQ(ds_u8(uint16_t(ds::rival1_name + 18)), 'X');
+    EXPECT_EQ(ds_u8(uint16_t(ds::rival2_name + 18)), 'Y');
+    EXPECT_EQ(ds_u8(uint16_t(ds::rival1_name + 19)), MARK);  // 19 bytes, not more
+  }
+  // Every handle was given back: the next open gets the first one.
+  int handle = dos_open_read(ds::car_path);
+  EXPECT_EQ(handle, DOS_FIRST_HANDLE);
+  dos_close(handle);
+  // The other files reached their blocks.
+  EXPECT_EQ(far_rd8(ds_u32(ds::stage_buf_ptr)), 0x53);
+  EXPECT_EQ(far_rd8(ds_u32(ds::vehicle_models_ptr)), 0x54);
+  EXPECT_EQ(far_rd8(ds_u32(ds::lane_buf_ptr)), 0x55);
+  EXPECT_EQ(far_rd8(ds_u32(ds::object_models_ptr)), 0x56);
+  EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_DRIVING);
+  EXPECT_EQ(ds_u16(ds::view_rows), 96);
+}
+
+TEST_F(RaceLoad, MissingRivalNameFileLeavesTheName) {
+  leg_files();
+  std::remove((dir + "/CRIV2.LST").c_str());
+  ds_set_u8(ds::rivals_on, 1);
+  ds_set_u8(ds::menu_view, 0);
+  for (uint16_t i = 0; i < 19; i++) ds_set_u8(uint16_t(ds::rival2_name + i), 'k');
+  stage_load_objects();
+  EXPECT_EQ(ds_u8(uint16_t(ds::rival1_name)), 'X');
+  EXPECT_EQ(ds_u8(uint16_t(ds::rival2_name)), 'k');
+}
+
+TEST_F(RaceLoad, ReturnToRoadMemoryStartsOnTheLegsStart) {
+  leg_files();
+  ds_set_u8(ds::rivals_on, 0);
+  ds_set_u8(ds::menu_view, 0);
+  for (uint16_t i = 0; i < 24; i++) ds_set_u8(uint16_t(ds::road_pos_hist + i), 0xEE);
+  ds_set_u16(ds::spr_x, 0x2345);
+  ds_set_u16(ds::spr_z, 0x0678);
+  ds_set_u16(ds::spr_y, 0x0140);
+  ds_set_u16(ds::obj_heading, 0x0020);
+  stage_load_objects();
+  for (uint16_t e = 0; e < 3; e++) {
+    uint16_t at = uint16_t(ds::road_pos_hist + 8 * e);
+    EXPECT_EQ(ds_u16(at), 0x2345);
+    EXPECT_EQ(ds_u16(uint16_t(at + 2)), 0x0678);
+    EXPECT_EQ(ds_u16(uint16_t(at + 4)), 0x0140);
+    EXPECT_EQ(ds_u16(uint16_t(at + 6)), 0x6000);  // the heading car_leg_reset gives the car
+  }
+}
+
+// pair_colours, 256 words of the pattern step x i (i < 256).
+void pair_colours_put(uint16_t step) {
+  for (uint16_t i = 0; i < 256; i++) ds_set_u16(uint16_t(ds::pair_colours + 2 * i), uint16_t(step * i));
+}
+
+// The words as the pattern (or the one word `all`) gives them, darker or not.
+void expect_pair_colours(bool darker, uint16_t all, uint16_t step = 0x0101) {
+  for (uint16_t i = 0; i < 256; i++) {
+    uint16_t clean = uint16_t(all ? all : step * i);
+    uint16_t want = darker && clean > 0x0F0F ? uint16_t(clean - 0x0202) : clean;
+    ASSERT_EQ(ds_u16(uint16_t(ds::pair_colours + 2 * i)), want) << i;
+  }
+}
+
+// A leg map of `size` bytes of `fill`, by day or at night (debug_night lies
+// inside every leg map).
+void leg_map_file(const std::string &dir, size_t size, uint8_t fill, uint8_t night) {
+  std::vector<unsigned char> map(size, fill);
+  map[ds::debug_night - ds::leg_map] = night;
+  ASSERT_TRUE(test_write_file(dir + "/STEST01A.MAP", map));
+}
+
+TEST_F(RaceLoad, PairColoursDarkenOnceWhateverTheLegMapCovers) {
+  leg_files();
+  ASSERT_EQ(ds_u16(ds::gfx_mode_chosen), 19);
+  ds_set_u8(ds::menu_view, 0);
+  pair_colours_put(0x0101);
+  // A short leg map: the words the image gave, darker once however many legs.
+  for (int leg = 0; leg < 3; leg++) leg_map_load();
+  expect_pair_colours(true, 0);
+  // The menu's live view loads nothing and darkens nothing further.
+  ds_set_u8(ds::menu_view, 1);
+  for (int entry = 0; entry < 3; entry++) leg_map_load();
+  expect_pair_colours(true, 0);
+  // A night leg shows them clean.
+  ds_set_u8(ds::menu_view, 0);
+  leg_map_file(dir, 200, 0, 1);
+  leg_map_load();
+  expect_pair_colours(false, 0);
+  leg_map_file(dir, 200, 0, 0);
+  leg_map_load();
+  expect_pair_colours(true, 0);
+  // A leg map that covers them: its words, darker once, at every load.
+  leg_map_file(dir, ds::pair_colours + 512 - ds::leg_map, 0x30, 0);
+  for (int leg = 0; leg < 2; leg++) {
+    leg_map_load();
+    expect_pair_colours(true, 0x3030);
+  }
+  // Something else rewrote them (the menus' scene): those are the clean words.
+  pair_colours_put(0x0102);
+  ds_set_u8(ds::menu_view, 1);
+  leg_map_load();
+  expect_pair_colours(true, 0, 0x0102);
+}
+
+TEST_F(RaceLoad, WeightMultipliesTheGravityOfEveryLoad) {
+  leg_files();
+  std::vector<unsigned char> map(200, 0);
+  map[2] = 100;  // gravity, the map's second word
+  ASSERT_TRUE(test_write_file(dir + "/STEST01A.MAP", map));
+  portcfg.weight = 3;
+  ds_set_u8(ds::menu_view, 0);
+  for (int leg = 0; leg < 2; leg++) {
+    leg_map_load();
+    EXPECT_EQ(ds_u16(ds::gravity), 300);
+  }
+  ds_set_u8(ds::rivals_on, 1);
+  ds_set_u32(ds::rival_state, 0);
+  leg_map_load();
+  EXPECT_EQ(ds_u32(ds::rival_state), 0u);
+  ds_set_u8(ds::rivals_on, 0);
+  leg_map_load();
+  EXPECT_EQ(ds_u32(ds::rival_state), 0x22AF002Fu);
+}
+
+TEST_F(RaceLoad, CarOnTheStart) {
+  ds_set_u8(ds::menu_view, 1);
+  ds_set_i16(ds::spr_x, 0x1234);
+  ds_set_i16(ds::spr_z, 0x0456);
+  ds_set_i16(ds::spr_y, 30);
+  ds_set_u16(ds::eye_height, 50);
+  ds_set_u16(ds::obj_heading, 0x00F0);
+  ds_set_u32(ds::car_speed, 5000);
+  ds_set_u16(ds::engine_rpm, 3000);
+  ds_set_u8(ds::car_reset_req, 1);
+  car_leg_reset();
+  EXPECT_EQ(ds_i32(ds::car_x), 0x1234 * 128);
+  EXPECT_EQ(ds_i32(ds::car_z), 0x0456 * 128);
+  EXPECT_EQ(ds_i16(ds::ground_y), -20);
+  EXPECT_EQ(ds_i32(ds::car_y), -20 * 128);
+  EXPECT_EQ(ds_u16(ds::car_heading), 0x3000);  // (0xF0 + 64) mod 256, a whole byte turn
+  EXPECT_EQ(ds_u16(ds::car_heading_view), 0x3000);
+  EXPECT_EQ(ds_u16(ds::travel_heading), 0x3000);
+  EXPECT_EQ(ds_i32(ds::car_speed), 0);
+  EXPECT_EQ(ds_u16(ds::engine_rpm), 0);
+  EXPECT_EQ(ds_u8(ds::car_reset_req), 0);
+  EXPECT_EQ(ds_u8(ds::wheel_pos), 16);
+}
+
+// ---- pacing ----
+
+struct pace_case {
+  int frame_ticks;
+  int behind;  // ticks the frame already took
+  int pumps_expected;  // 0: none; else the ticks waited
+};
+
+TEST_F(RaceLoad, PacingByTheFrameTicks) {
+  const pace_case cases[] = {{14, 0, 14}, {14, 5, 9}, {14, 14, 0}, {14, 20, 0}, {1, 0, 1}, {1, 3, 0}};
+  for (const pace_case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.frame_ticks) + " ticks, " + std::to_string(c.behind) + " behind");
+    host_set_frame_ticks(c.frame_ticks);
+    uint16_t now = ds_u16(ds::tick_count);
+    uint16_t count = uint16_t(now - c.behind);
+    uint32_t seed = ds_u32(ds::random_seed);
+    race_pace(count);
+    EXPECT_EQ(uint16_t(ds_u16(ds::tick_count) - now), c.pumps_expected);
+    if (c.pumps_expected == 0) EXPECT_EQ(ds_u32(ds::random_seed), seed);  // no idle pump
+    else EXPECT_NE(ds_u32(ds::random_seed), seed);
+  }
+  host_set_frame_ticks(14);
+}
+
+// ---- the race loop with stand-ins for the later modules ----
+
+int frames;
+std::vector<uint16_t> frame_ticks_at;
+void (*frame_script)(int frame);
+int counts[8];
+int pictures_y;
+
+void record_frame() {
+  frame_ticks_at.push_back(ds_u16(ds::tick_count));
+  if (frame_script) frame_script(frames);
+  frames++;
+}
+
+class RaceLoop : public RaceHost {
+ protected:
+  void SetUp() override {
+    RaceHost::SetUp();
+    leg_files();
+    ds_set_u8(ds::rivals_on, 0);
+    ds_set_u8(ds::player_count, 1);
+    ds_set_u8(ds::cars_left, 3);
+    frames = 0;
+    frame_ticks_at.clear();
+    frame_script = nullptr;
+    for (int &c : counts) c = 0;
+    race_routines.police_update = record_frame;
+    race_routines.broken_glass_overlay = [] { counts[0]++; };
+    race_routines.water_overlay_start = [] { counts[1]++; };
+    race_routines.water_roll_step = [] { counts[2]++; };
+    race_routines.cockpit_pictures_draw = [](int y) {
+      counts[3]++;
+      pictures_y = y;
+    };
+    race_routines.chase_view_enter = [] { counts[4]++; };
+    race_routines.chase_view_exit = [] { counts[5]++; };
+    race_routines.cockpit_setup = [] { counts[6]++; };
+  }
+  void TearDown() override {
+    host_set_frame_ticks(14);
+    RaceHost::TearDown();
+  }
+};
+
+// The finish line under the car at frame n.
+template <int N>
+void finish_at(int frame) {
+  if (frame == N) ds_set_u8(ds::surface, 31);
+}
+
+TEST_F(RaceLoop, FramesAtTheFrameTicksUntilTheFinish) {
+  for (int ticks : {14, 1}) {
+    SCOPED_TRACE(ticks);
+    host_set_frame_ticks(ticks);
+    frames = 0;
+    frame_ticks_at.clear();
+    frame_script = finish_at<5>;
+    ds_set_u8(ds::surface, 16);
+    race_run();
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_LEG_END);
+    for (size_t i = 1; i < frame_ticks_at.size(); i++) {
+      int gap = uint16_t(frame_ticks_at[i] - frame_ticks_at[i - 1]);
+      // 14: exactly the frame ticks; 1: a frame takes longer than one tick
+      // (it waits for a retrace), and the next starts at once.
+      if (ticks == 14) EXPECT_EQ(gap, 14) << i;
+      else EXPECT_TRUE(gap >= 1 && gap < 14) << i << ": " << gap;
+    }
+  }
+  EXPECT_EQ(counts[6], 2);  // the cockpit was set up once a leg
+}
+
+TEST_F(RaceLoop, RestartPutsTheCarBackAndRestartsTheClock) {
+  frame_script = [](int frame) {
+    if (frame == 2) {
+      ds_set_u16(ds::race_phase, RACE_PHASE_RESTART);
+      ds_set_u8(ds::car_reset_req, 1);
+      ds_set_u32(ds::car_speed, 12345);
+      ds_set_u8(ds::gear_pos, 3);
+      ds_set_u8(ds::gear_changed, 0);
+    }
+    if (frame == 3) {
+      EXPECT_EQ(ds_i32(ds::car_speed), 0);
+      EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_DRIVING);
+      EXPECT_EQ(ds_u16(ds::race_phase_seen), RACE_PHASE_DRIVING);
+      EXPECT_EQ(ds_u8(ds::gear_changed), 1);
+      EXPECT_EQ(ds_u8(ds::lever_target), ds_u8(uint16_t(ds::lever_table + 3)));
+      EXPECT_EQ(ds_u8(ds::lever_pos), uint8_t(ds_u8(ds::lever_target) + 1));
+      ds_set_u8(ds::surface, 31);
+    }
+  };
+  ds_set_u8(ds::surface, 16);
+  race_run();
+  EXPECT_EQ(frames, 4);
+}
+
+TEST_F(RaceLoop, CrashSequences) {
+  struct {
+    const char *what;
+    uint8_t kind, roll;
+    int glass, water, rolls, pictures;
+  } const cases[] = {{"glass", 0, 0, 1, 0, 0, 0}, {"water with the roll", 1, 1, 0, 1, 40, 1},
+                     {"water without", 1, 0, 0, 1, 0, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int &n : counts) n = 0;
+    frames = 0;
+    frame_ticks_at.clear();
+    static uint8_t kind, roll;
+    kind = c.kind;
+    roll = c.roll;
+    // A crash at frame 1, seen when the outside view starts.
+    frame_script = [](int frame) {
+      if (frame == 1) {
+        ds_set_u8(ds::replay_request, 1);
+        ds_set_u8(ds::crash_kind, kind);
+        ds_set_u8(ds::water_roll_pending, roll);
+        ds_set_u8(ds::chase_view, 1);
+        ds_set_u8(ds::pic_colour_base, 128);
+      }
+      if (frame == 2) {
+        EXPECT_EQ(ds_u8(ds::water_roll_pending), 0);
+        EXPECT_EQ(ds_u8(ds::chase_view_shown), 1);
+        // Back in the cockpit (the chase view would use up the finish).
+        ds_set_u8(ds::replay_request, 0);
+        ds_set_u8(ds::chase_view, 0);
+        ds_set_u8(ds::surface, 31);
+      }
+    };
+    ds_set_u8(ds::surface, 16);
+    race_run();
+    EXPECT_EQ(counts[0], c.glass);
+    EXPECT_EQ(counts[1], c.water);
+    EXPECT_EQ(counts[2], c.rolls);
+    EXPECT_EQ(counts[3], c.pictures);
+    if (c.pictures) {
+      EXPECT_EQ(pictures_y, 103);
+      EXPECT_EQ(ds_u8(ds::pic_colour_base), 0);
+    }
+    EXPECT_EQ(counts[4], 1);  // the outside view entered
+    // 40 shaking steps of one BIOS tick (8 timer ticks, the first one
+    // shorter) each lie between frames 1 and 2.
+    ASSERT_EQ(frame_ticks_at.size(), 3u);
+    if (!c.rolls) { EXPECT_GE(uint16_t(frame_ticks_at[2] - frame_ticks_at[1]), 39 * 8); }
+  }
+}
+
+// ---- the live view behind the main menu ----
+
+TEST_F(RaceLoad, MenuLiveViewSetUpAndFrames) {
+  leg_files();
+  ds_set_u8(ds::menu_view, 1);
+  ds_set_u8(ds::rivals_on, 1);
+  ds_set_u16(ds::obj_heading, 0x0010);
+  far_wr8(ds_u32(ds::stage_buf_ptr), 0);
+  ds_set_u8(ds::rival1_data, 0);
+  ds_set_u8(ds::gravity, 77);
+  ASSERT_NE(menu_view_hooks.setup, nullptr);
+  menu_view_hooks.setup();
+  // No leg file: only the chosen car's model, which the menu shows.
+  EXPECT_EQ(far_rd8(ds_u32(ds::stage_buf_ptr)), 0);
+  EXPECT_EQ(ds_u8(ds::rival1_data), 0);
+  EXPECT_EQ(ds_u8(ds::gravity), 77);
+  EXPECT_EQ(far_rd8(ds_u32(ds::object_models_ptr)), 0x56);
+  EXPECT_EQ(ds_u16(ds::view_rows), 86);
+  EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_DRIVING);
+  EXPECT_EQ(ds_u32(ds::rival_state), 0x22AF002Fu);
+  ds_set_u8(ds::chase_view, 1);
+  uint16_t frame = ds_u16(ds::frame_count);
+  for (int pass = 0; pass < 3; pass++) {
+    menu_view_hooks.frame();
+    ds_set_u8(ds::obj_heading, uint8_t(ds_u8(ds::obj_heading) + 2));
+  }
+  EXPECT_EQ(ds_u16(ds::frame_count), uint16_t(frame + 3));
+  // The turning car: the heading shown follows the heading aimed at.
+  EXPECT_EQ(ds_u8(uint16_t(ds::obj_heading + 1)), 0x14);
+  EXPECT_EQ(ds_u16(ds::car_heading_view), uint16_t((0x14 + 64) << 8));
+}
+
+}  // namespace
