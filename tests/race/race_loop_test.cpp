@@ -20,6 +20,50 @@
 
 namespace {
 
+// The race log of every race this program runs: HCD_RACE_LOG is read at
+// the first race, so the race loop's fixture names it before any race.
+std::string race_log_dir;
+std::string race_log_path;
+
+void race_log_name() {
+  if (!race_log_dir.empty()) return;
+  race_log_dir = test_temp_dir("racelog");
+  race_log_path = race_log_dir + "/race.csv";
+  setenv("HCD_RACE_LOG", race_log_path.c_str(), 1);
+}
+
+struct race_log_cleanup : ::testing::Environment {
+  void TearDown() override {
+    if (!race_log_dir.empty()) test_remove_tree(race_log_dir);
+  }
+};
+::testing::Environment *const RACE_LOG_CLEANUP =
+    ::testing::AddGlobalTestEnvironment(new race_log_cleanup);
+
+std::vector<std::string> race_log_lines() {
+  std::vector<unsigned char> bytes = test_read_file(race_log_path);
+  std::vector<std::string> lines;
+  std::string line;
+  for (unsigned char b : bytes) {
+    if (b == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += char(b);
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> csv_fields(const std::string &line) {
+  std::vector<std::string> fields(1);
+  for (char ch : line) {
+    if (ch == ',') fields.emplace_back();
+    else fields.back() += ch;
+  }
+  return fields;
+}
+
 using RaceLoad = RaceHost;
 
 // Sentinels around the rooms: bytes that no load may reach.
@@ -235,6 +279,7 @@ void record_frame() {
 class RaceLoop : public RaceHost {
  protected:
   void SetUp() override {
+    race_log_name();
     RaceHost::SetUp();
     leg_files();
     ds_set_u8(ds::rivals_on, 0);
@@ -276,8 +321,23 @@ TEST_F(RaceLoop, FramesAtTheFrameTicksUntilTheFinish) {
     frame_ticks_at.clear();
     frame_script = finish_at<5>;
     ds_set_u8(ds::surface, 16);
+    size_t logged = race_log_lines().size();
+    if (logged == 0) logged = 1;  // the first race writes the header first
     race_run();
     EXPECT_EQ(frames, 6);
+    // The race log: a header line first, then one line per frame.
+    std::vector<std::string> lines = race_log_lines();
+    ASSERT_EQ(lines.size(), logged + 6);
+    EXPECT_EQ(lines[0],
+              "leg,frame,tick_count,race_phase,car_x,car_y,car_z,car_heading,car_speed,gear,"
+              "engine_rpm,throttle,surface,race_clock");
+    for (size_t i = 0; i < 6; i++) {
+      std::vector<std::string> f = csv_fields(lines[logged + i]);
+      ASSERT_EQ(f.size(), 14u);
+      EXPECT_EQ(f[1], std::to_string(i));
+      EXPECT_EQ(f[3], i == 5 ? "3" : "1");  // the finish ends the leg
+      EXPECT_EQ(f[12], i == 5 ? "31" : "16");
+    }
     EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_LEG_END);
     for (size_t i = 1; i < frame_ticks_at.size(); i++) {
       int gap = uint16_t(frame_ticks_at[i] - frame_ticks_at[i - 1]);
