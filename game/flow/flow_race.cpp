@@ -29,7 +29,7 @@ namespace {
 
 // Names and tails of the race's files in the game image.
 constexpr uint16_t SPRITES_TAIL = 0x11AE;   // behind the leg letter: loaded to DS:2500
-constexpr uint16_t STAGE_TAIL = 0x11B3;     // the stage's objects
+constexpr uint16_t STAGE_TAIL = 0x11B3;     // the course's stage: cell models from 64
 constexpr uint16_t VEHICLES_TAIL = 0x11B9, LANES_TAIL = 0x11BF;
 constexpr uint16_t CAR_MODEL_TAIL = 0x11C5;  // behind the car code
 constexpr uint16_t RIVAL_NAME_TAIL = 0x11CA;
@@ -68,7 +68,7 @@ bool car_in_use(uint16_t index) {
   return index < CAR_TABLE_ENTRIES && ds_u8(uint16_t(ds::car_table + index * CAR_CODE_WIDTH)) == 'C';
 }
 
-// The leg's files are named "C:" + course code + a letter + a tail.
+// The leg's own files are named "C:" + course code + a letter + a tail.
 void scene_path_set(uint8_t letter, uint16_t tail) {
   ds_set_u8(ds::scene_path_letter, letter);
   ds_copy_string(ds::scene_path_tail, tail);
@@ -228,14 +228,16 @@ void stage_load_objects() {
   if (!menu) {
     race_call(race_routines.sprites_prescale);
     race_call(race_routines.enh_sprites_loaded);
-    scene_path_set(ds_u8(uint16_t(ds::leg_letters + ds_u8(ds::leg_index))), STAGE_TAIL);
+    // The course's stage, vehicles and lanes: their tails replace the
+    // leg's letter.
+    ds_copy_string(ds::scene_path_letter, STAGE_TAIL);
     file_load_far(ds::scene_path, ds_u32(ds::stage_buf_ptr));
     ds_set_u8(ds::scene_loaded, 0);
-    ds_set_u8(ds::scene_path_tail, 0);
+    ds_set_u8(ds::scene_path_letter, 0);
     if (!ds_u8(ds::course_no_models)) {
-      ds_copy_string(ds::scene_path_tail, VEHICLES_TAIL);
+      ds_copy_string(ds::scene_path_letter, VEHICLES_TAIL);
       file_load_far(ds::scene_path, ds_u32(ds::vehicle_models_ptr));
-      ds_copy_string(ds::scene_path_tail, LANES_TAIL);
+      ds_copy_string(ds::scene_path_letter, LANES_TAIL);
       file_load_far(ds::scene_path, ds_u32(ds::lane_buf_ptr));
     }
   }

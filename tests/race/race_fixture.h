@@ -40,8 +40,9 @@ class RaceImage : public ::testing::Test {
   void TearDown() override { race_routines_reset(); }
 };
 
-// The names the leg's files get in these tests: course STEST01, leg letter
-// A, car CTEST, rivals CRIV1 and CRIV2.
+// The names the leg's files get in these tests: course STEST01 (its stage,
+// vehicles and lanes), its leg A (sprites, leg map), car CTEST, rivals CRIV1
+// and CRIV2.
 struct leg_file_sizes {
   size_t sprites = 1000, leg_map = 200, stage = 500, vehicles = 300, lanes = 100, car_model = 400;
   size_t rival_name = 40, rival_data = 1000;
@@ -113,9 +114,9 @@ class RaceHost : public HostTest {
     ds_set_u8(ds::rival2_car, 2);
     write_file("STEST01A.SPR", sizes.sprites, 0x51);
     write_file("STEST01A.MAP", sizes.leg_map, 0x00);
-    write_file("STEST01A.STG", sizes.stage, 0x53);
-    write_file("STEST01A.VEH", sizes.vehicles, 0x54);
-    write_file("STEST01A.LAN", sizes.lanes, 0x55);
+    write_file("STEST01.STG", sizes.stage, 0x53);
+    write_file("STEST01.VEH", sizes.vehicles, 0x54);
+    write_file("STEST01.LAN", sizes.lanes, 0x55);
     write_file("CTEST.MOD", sizes.car_model, 0x56);
     write_file("CRIV1.LST", sizes.rival_name, 'X');
     write_file("CRIV2.LST", sizes.rival_name, 'Y');
