@@ -1,6 +1,6 @@
 // Fixtures of the race tests: the sample image alone, and a running host on a
-// driven clock with the game's memory blocks and a folder holding one leg's
-// files under names the test gives the image.
+// driven clock with the game's memory blocks and the sample folder, to which
+// a test adds one leg's files under names it gives the image.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "dos/portcfg.h"
 #include "dos/timer.h"
 #include "flow/flow.h"
+#include "flow/flow_files.h"
 #include "flow/flow_race.h"
 #include "hcd_test_support.h"
 #include "host/host_fixture.h"
@@ -54,7 +55,7 @@ class RaceHost : public HostTest {
     HostTest::SetUp();
     host_fixture::step = 500000;  // each clock read moves the clock on by 0.5 ms
     race_state_fresh();
-    dir = test_temp_dir("race");
+    dir = test_sample_game_dir();
     host_set_game_dir(dir.c_str());
     modules_init();
     config_load();
@@ -125,4 +126,14 @@ class RaceHost : public HostTest {
   }
 
   std::string dir;
+};
+
+// The host fixture with the play disk's car and course loaded: the car's
+// driving data for the frames that run the physics.
+class RaceCar : public RaceHost {
+ protected:
+  void SetUp() override {
+    RaceHost::SetUp();
+    ASSERT_EQ(playdisk_load(), 0);
+  }
 };

@@ -276,11 +276,11 @@ void record_frame() {
   frames++;
 }
 
-class RaceLoop : public RaceHost {
+class RaceLoop : public RaceCar {
  protected:
   void SetUp() override {
     race_log_name();
-    RaceHost::SetUp();
+    RaceCar::SetUp();
     leg_files();
     ds_set_u8(ds::rivals_on, 0);
     ds_set_u8(ds::player_count, 1);
@@ -303,7 +303,7 @@ class RaceLoop : public RaceHost {
   }
   void TearDown() override {
     host_set_frame_ticks(14);
-    RaceHost::TearDown();
+    RaceCar::TearDown();
   }
 };
 

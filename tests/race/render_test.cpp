@@ -275,7 +275,7 @@ const frame_case FRAME_CASES[] = {
       "obj_runtime_colours_all", "police_update", "draw_faces_and_sprites", "enh_frame_drawn"}},
 };
 
-class FrameOrder : public RaceImage, public ::testing::WithParamInterface<frame_case> {};
+class FrameOrder : public RaceCar, public ::testing::WithParamInterface<frame_case> {};
 
 TEST_P(FrameOrder, Steps) {
   const frame_case &c = GetParam();

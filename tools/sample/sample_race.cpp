@@ -1,5 +1,5 @@
 // The sample game's tables of the race's frame pipeline: the places of the
-// clip operands that the view set-up rewrites.
+// clip operands that the view set-up rewrites, and the race's state at start.
 #include "image/ds_map.h"
 #include "sample/sample_tables.h"
 
@@ -23,4 +23,6 @@ constexpr uint16_t VIEW_PATCH_SITES[24] = {
 void sample_put_race(sample_image *img) {
   for (int i = 0; i < 24; i++)
     sample_ds_put16(img, uint16_t(ds::view_patch_sites + 2 * i), VIEW_PATCH_SITES[i]);
+  // The car stands in neutral when the program starts.
+  sample_ds_put8(img, ds::gear_pos, 1);
 }

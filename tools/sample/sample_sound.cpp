@@ -8,6 +8,7 @@
 #include <string>
 
 #include "image/ds_map.h"
+#include "sample/sample_menus.h"
 #include "sample/sample_tables.h"
 #include "sound/driver.h"
 
@@ -428,10 +429,12 @@ std::vector<sample_file> sample_sound_files() {
   std::vector<sample_file> files;
   files.push_back({"INSTR.DAT", 0, sample_instr_dat()});
   files.push_back({SAMPLE_THEME_FILE, 0, sample_theme_music()});
-  for (int station = 0; station < 3; station++) {
-    std::string name = std::string(SAMPLE_COURSE_CODE) + char('A' + station) + SAMPLE_RADIO_TAIL;
-    files.push_back({name, 0, sample_radio_music(station)});
-  }
+  // The radio stations of every course (the race plays them).
+  for (const sample_menu_course &course : SAMPLE_MENU_COURSES)
+    for (int station = 0; station < 3; station++) {
+      std::string name = std::string(course.code) + char('A' + station) + SAMPLE_RADIO_TAIL;
+      files.push_back({name, 0, sample_radio_music(station)});
+    }
   return files;
 }
 
