@@ -755,7 +755,7 @@ namespace rseg {
 constexpr uint16_t key_commands = 0x0000;  // u16[64]: command routines of characters 0x40..0x7F
 constexpr uint16_t shake_pairs = 0x0F81;   // shake offsets of the view
 constexpr uint16_t quarter_sine = 0x0FF2;  // u16[129]
-constexpr uint16_t cosine = 0x10F6;        // u16[256], entry 0 = FFFF
+constexpr uint16_t cosine = 0x10F6;        // u16[256], entry 0 = FFFF: entry k is cos(32 k) (65535 = 1); read at byte offset A >> 4 for a first-octant angle A (odd offsets too), the word at byte offset t is cos(16 t) within 0.3 %, so the arctangent needs no rounding to multiples of 32; offsets up to 510 (the arctangent stays below 511 x 16)
 constexpr uint16_t arctan = 0x12F6;        // u16[512]
 constexpr uint16_t arctan_neg = 0x16F6;    // u16[512]: the arctangent negated
 constexpr uint16_t vert_table_a = 0x1AFA;  // vertical-angle tables

@@ -74,6 +74,7 @@ inline void car_on_road(int car, int skill = 0) {
   ds_set_u8(ds::wheel_pos, 16);
   ds_set_u8(ds::frame_ticks_delta, 14);
   ds_set_u8(ds::sound_on, 0);
+  ds_set_u8(ds::crash_grace, 0);
   host_set_frame_ticks(14);
   steer_reset();
   sim_physics_reset();
