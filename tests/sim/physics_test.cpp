@@ -40,6 +40,21 @@ int ground_speed_at(int p, int rpm) {
   return -1;
 }
 
+TEST(Driving, SampleCarsLoadValidDrivingData) {
+  for (int car = 0; car < 2; car++) {
+    SCOPED_TRACE(car);
+    car_on_road(car);
+    EXPECT_LE(ds_u8(ds::gear_max), 7);
+    EXPECT_EQ(ds_u8(ds::gear_max), 6);  // reverse, neutral, five gears
+    for (int divisor : {63, 66, 67, 77, 80, 86, 89, 90, 92}) EXPECT_NE(car_word(divisor), 0) << divisor;
+    // The odometer counts sixtieths of a kilometre, so the results' average
+    // speeds are km/h: an hour at 1 km/h is 60 drum steps.
+    EXPECT_EQ(ds_u8(ds::units_metric), 1);
+    double frames_an_hour = 3600 / frames_to_seconds(1);
+    EXPECT_NEAR(SAMPLE_SPEED_PER_KMH * frames_an_hour, 60.0 * ds_u32(ds::odo_step), 60.0 * ds_u32(ds::odo_step) * 1e-4);
+  }
+}
+
 TEST(Driving, ThrottleRisesInStepsOfTwoToThirty) {
   car_on_road(0, 3);  // manual gearbox, in first gear
   ds_set_u8(ds::gear_pos, 2);
