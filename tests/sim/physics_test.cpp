@@ -274,6 +274,7 @@ void land(int skill, int32_t n, int32_t vel_y) {
 }
 
 TEST(Driving, LandingsByTheirDepth) {
+  car_on_road(0);
   int32_t r = ds_i16(ds::landing_scale) / 16;
   ASSERT_GT(r, 0);
   struct row {
@@ -302,6 +303,7 @@ TEST(Driving, TheSampleHillsAreNeverACrashLanding) {
   double vertex_units = 250 * SAMPLE_SPEED_PER_KMH / 32 / 32;
   int32_t climb_per_frame = int32_t(vertex_units * 256 / 4096 * 128);
   EXPECT_GT(climb_per_frame, 1500);
+  car_on_road(0);
   int32_t r = ds_i16(ds::landing_scale) / 16;
   for (int skill = 0; skill <= 8; skill++) EXPECT_LT(climb_per_frame, (18 - skill) * r) << skill;
 }
