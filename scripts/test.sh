@@ -40,7 +40,7 @@ if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
   cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]}"
   corpus="$root/build-fuzz/corpus"
   mkdir -p "$corpus"
-  build/bin/hcdash-sample-game "$corpus/game" >/dev/null
+  build/bin/hcdash-sample-game --force "$corpus/game" >/dev/null  # the build tree's own folder
   build/bin/hcdash-sample-game --fuzz-seeds "$corpus/pictures" >/dev/null
   for fuzzer in build-fuzz/bin/fuzz_*; do
     [ -x "$fuzzer" ] || continue

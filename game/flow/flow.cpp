@@ -313,14 +313,13 @@ uint8_t players_in_race() {
   return n < 1 ? 1 : n > PLAYERS_MAX ? uint8_t(PLAYERS_MAX) : n;
 }
 
-// The HCD_START_LEG debug aid: a number n with 0 < n < leg_count.
-void start_leg_from_environment() {
-  const char *text = getenv("HCD_START_LEG");
-  if (!text || !*text) return;
-  char *end = nullptr;
-  long n = strtol(text, &end, 10);
-  if (*end != '\0') return;
-  if (n > 0 && n < ds_u8(ds::leg_count)) ds_set_u8(ds::leg_index, uint8_t(n));
+// The first leg HCD_START_LEG asks for (0: none), read once by start_leg_read.
+long start_leg_asked;
+
+// The debugging aid applied to a race: a number n with 0 < n < leg_count.
+void start_leg_apply() {
+  if (start_leg_asked > 0 && start_leg_asked < ds_u8(ds::leg_count))
+    ds_set_u8(ds::leg_index, uint8_t(start_leg_asked));
 }
 
 }  // namespace
@@ -432,6 +431,15 @@ bool race_leg_for_player(uint8_t *last_leg_done) {
 
 }  // namespace
 
+void start_leg_read() {
+  start_leg_asked = 0;
+  const char *text = getenv("HCD_START_LEG");
+  if (!text || !*text) return;
+  char *end = nullptr;
+  long n = strtol(text, &end, 10);
+  if (*end == '\0') start_leg_asked = n;
+}
+
 void race_game() {
   if (!flow_race.race_run) {  // no race to drive: back to the menus
     ds_set_u16(ds::game_state, GAME_STATE_MENUS);
@@ -440,7 +448,7 @@ void race_game() {
   playdisk_verify();
   call(flow_race.race_opponents_pick);
   ds_set_u8(ds::leg_index, 0);
-  start_leg_from_environment();
+  start_leg_apply();
   ds_set_u8(ds::auto_gearbox, ds_u16(ds::skill) <= 2 ? 1 : 0);
 
   for (uint16_t p = 0; p < PLAYERS_MAX; p++) {
@@ -503,6 +511,7 @@ const resident_picture RESIDENT_PICTURES[] = {
 };
 
 void game_start() {
+  start_leg_read();
   ds_set_u16(ds::game_state, 0);
   ds_set_u8(ds::key_hit, 0);
   ds_set_u8(ds::playdisk_loaded, 0);

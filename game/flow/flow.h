@@ -36,6 +36,10 @@ void player_rec_save();
 void race_leg_account();
 // The race (game_state 5): every leg for every player.
 void race_game();
+// Reads the debugging aid HCD_START_LEG (every race starts at that leg when
+// it is a number below the course's leg count). Read once, at start-up: the
+// environment cannot change while the program runs.
+void start_leg_read();
 
 // The routines of the race and of the result screens. The state machine
 // calls each one that is set; without race_run a chosen race goes straight

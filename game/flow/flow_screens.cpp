@@ -148,6 +148,10 @@ void joystick_centring() {
   }
 }
 
+// Message 50's answer: a digit 1..9, whose character becomes the mouse
+// divisor as 59 - character. A key already pending is the answer only when
+// it is such a digit too: the DOS program took any pending key, and a ";"
+// (59) would give a divisor of 0, any other key one out of range.
 void mouse_answer() {
   uint8_t c = ds_u8(ds::last_char);
   while (c < '1' || c > '9') {

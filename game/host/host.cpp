@@ -231,6 +231,7 @@ void host_fatal(const char *format, ...) {
   va_start(ap, format);
   vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
+  if (host_pool_on_worker()) host_pool_worker_failed(text);  // the main thread reports it
   fprintf(stderr, "fatal: %s\n", text);
   if (in_fatal) _Exit(3);  // a failure while shutting down after a failure
   in_fatal = true;

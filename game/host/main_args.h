@@ -1,6 +1,8 @@
 // The game program's command line.
 #pragma once
 
+#include <string>
+
 struct main_settings {
   const char *game_dir;  // "Game" unless --game-dir
   int scale;             // window scale (host_init)
@@ -34,3 +36,9 @@ int main_parse_args(int argc, char **argv, main_settings *s);
 
 // `atoi` that saturates instead of overflowing.
 int main_atoi(const char *text);
+
+// The game program in the game folder: HDASH.EXE when it is there and opens
+// for reading, else HCD.EXE. Each is looked up like every game file (exact
+// name, then any case); when neither is found the HCD.EXE path names the
+// failure.
+std::string main_program_path(const char *game_dir);

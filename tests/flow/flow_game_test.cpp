@@ -58,6 +58,8 @@ class FlowGame : public HostTest {
     host_fixture::step = 500000;  // each clock read moves the clock on by 0.5 ms
     test_load_sample_image();
     portcfg_reset();
+    unsetenv("HCD_START_LEG");
+    start_leg_read();
     dir = test_sample_game_dir();
     host_set_game_dir(dir.c_str());
     modules_init();
@@ -166,11 +168,15 @@ TEST_F(FlowGame, StartLegFromTheEnvironment) {
   for (const auto &[value, first] : cases) {
     SCOPED_TRACE(value);
     setenv("HCD_START_LEG", value, 1);
-    legs_run.clear();
-    race_game();
-    ASSERT_FALSE(legs_run.empty());
-    EXPECT_EQ(legs_run.front().first, first);
-    EXPECT_EQ(legs_run.size(), size_t(3 - first));
+    start_leg_read();
+    unsetenv("HCD_START_LEG");  // read once: later races keep the value read
+    for (int race = 0; race < 2; race++) {
+      legs_run.clear();
+      race_game();
+      ASSERT_FALSE(legs_run.empty());
+      EXPECT_EQ(legs_run.front().first, first);
+      EXPECT_EQ(legs_run.size(), size_t(3 - first));
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The game program's command line: the real binary's exit codes and texts,
 // and what parsing leaves in the settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -98,6 +100,43 @@ TEST_F(CommandLine, ProgramFileFoundInAnyCaseAndHcdExeFallback) {
   EXPECT_EQ(test_run({HCD_GAME_BIN, "--check", "--game-dir", hcd}).code, 0);
   test_remove_tree(lower);
   test_remove_tree(hcd);
+}
+
+// Which program file a folder gives. The rows run as an unprivileged user
+// (root reads any file), in a child process of their own (which makes its
+// own folder: only the file name is compared).
+struct program_row {
+  const char *what;
+  std::vector<std::pair<const char *, mode_t>> files;  // name, permissions
+  const char *chosen;                                  // name of the path returned
+};
+
+TEST(ProgramFile, AnHdashExeThatCannotBeReadGivesWayToHcdExe) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const program_row rows[] = {
+      {"both readable", {{"HDASH.EXE", 0644}, {"HCD.EXE", 0644}}, "HDASH.EXE"},
+      {"HDASH.EXE unreadable", {{"HDASH.EXE", 0000}, {"HCD.EXE", 0644}}, "HCD.EXE"},
+      {"hdash.exe unreadable, hcd.exe", {{"hdash.exe", 0000}, {"hcd.exe", 0644}}, "hcd.exe"},
+      {"only an unreadable HDASH.EXE", {{"HDASH.EXE", 0000}}, "HCD.EXE"},
+      {"only HCD.EXE, unreadable", {{"HCD.EXE", 0000}}, "HCD.EXE"},
+  };
+  for (const program_row &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string dir = test_temp_dir("program");
+    chmod(dir.c_str(), 0755);
+    for (const auto &[name, mode] : r.files) {
+      test_write_file(dir + "/" + name, {'M', 'Z'});
+      chmod((dir + "/" + name).c_str(), mode);
+    }
+    EXPECT_EXIT(
+        {
+          if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) exit(2);
+          fprintf(stderr, "%s\n", main_program_path(dir.c_str()).c_str());
+          exit(0);
+        },
+        testing::ExitedWithCode(0), std::string("^/.*/") + r.chosen + "\n$");
+    test_remove_tree(dir);
+  }
 }
 
 TEST_F(CommandLine, ADamagedProgramFailsWithTheLoadersText) {

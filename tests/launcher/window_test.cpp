@@ -198,12 +198,31 @@ TEST_F(Window, FolderAndProgramTextsAreCheckedAsTyped) {
   test_remove_tree(empty);
 }
 
-TEST_F(Window, CommandLineFolderReplacesTheStoredOne) {
-  std::string other = test_temp_dir("window-other");
+// A folder given on the launcher's command line is for that run: saving
+// keeps the stored folder, unless the player types another one.
+TEST_F(Window, CommandLineFolderReplacesTheStoredOneForThisRunOnly) {
+  std::string other = test_temp_dir("window-other"), typed = test_temp_dir("window-typed");
   Open(wxString::FromUTF8(other));
   EXPECT_EQ(Find<wxTextCtrl>("folder", LauncherFrame::kMainPage)->GetValue(), wxString::FromUTF8(other));
   EXPECT_EQ(Status(), "This folder needs the game's files: HDASH.EXE is missing.");
+  EXPECT_EQ(frame_->Settings().game_folder, wxString::FromUTF8(other));
+  Command(kCmdOptionsPage);
+  Click(Find<wxButton>("apply", LauncherFrame::kOptionsPage));  // saves
+  EXPECT_EQ(Stored("/Game/GameFolder"), wxString::FromUTF8(game_));
+  frame_->Close(true);
+  Pump();
+  frame_ = nullptr;
+  EXPECT_EQ(Stored("/Game/GameFolder"), wxString::FromUTF8(game_)) << "saved on closing";
+
+  Open(wxString::FromUTF8(other));
+  Find<wxTextCtrl>("folder", LauncherFrame::kMainPage)->SetValue(wxString::FromUTF8(typed));
+  Pump();
+  frame_->Close(true);
+  Pump();
+  frame_ = nullptr;
+  EXPECT_EQ(Stored("/Game/GameFolder"), wxString::FromUTF8(typed));
   test_remove_tree(other);
+  test_remove_tree(typed);
 }
 
 TEST_F(Window, SettingsPagesComeFromTheMenuAndGoBack) {
