@@ -2,6 +2,7 @@
 #include "flow/flow.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "dos/dos.h"
 #include "dos/joy_mouse.h"
@@ -13,6 +14,7 @@
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/pic.h"
+#include "host/host.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "render/render.h"
@@ -144,6 +146,7 @@ void key_poll(uint16_t *out) {
   if (ds_u8(ds::input_off)) return;
   uint8_t c = ds_u8(ds::last_char);
   ds_set_u8(ds::last_char, 0);
+  key_wait_note(c);
   uint16_t key;
   if (c == 0) {
     key = joystick_keys();
@@ -156,6 +159,37 @@ void key_poll(uint16_t *out) {
   *out = key;
   ds_set_u8(ds::command_char, uint8_t(key));
   if (key) ds_set_u8(ds::key_hit, 1);
+}
+
+// ---- what the scripted keys' waits ask ---------------------------------------------
+
+namespace {
+
+bool keys_awaited;  // the screen's last look at last_char found nothing
+
+}  // namespace
+
+void key_wait_note(uint8_t c) { keys_awaited = c == 0; }
+void key_wait_reset() { keys_awaited = false; }
+
+bool flow_script_probe(const char *name, long *value) {
+  struct answer {
+    const char *name;
+    long (*value)();
+  };
+  static const answer answers[] = {
+      {"game_state", [] { return long(ds_u16(ds::game_state)); }},
+      {"race_phase", [] { return long(ds_u16(ds::race_phase)); }},
+      {"leg", [] { return long(ds_u8(ds::leg_index)); }},
+      {"frame", [] { return long(ds_u16(ds::frame_count)); }},
+      {"key_wait", [] { return long(keys_awaited && ds_u8(ds::last_char) == 0); }},
+  };
+  for (const answer &a : answers) {
+    if (strcmp(name, a.name) != 0) continue;
+    *value = a.value();
+    return true;
+  }
+  return false;
 }
 
 void joystick_direction() {
@@ -512,6 +546,8 @@ const resident_picture RESIDENT_PICTURES[] = {
 
 void game_start() {
   start_leg_read();
+  host_set_script_probe(flow_script_probe);
+  key_wait_reset();
   ds_set_u16(ds::game_state, 0);
   ds_set_u8(ds::key_hit, 0);
   ds_set_u8(ds::playdisk_loaded, 0);

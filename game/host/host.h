@@ -57,6 +57,13 @@ void host_mouse_motion(int *dx, int *dy);
 // 0 without a gamepad; else 1 with signed 16-bit axes and buttons bits 0 and 1.
 int host_joy_read(int *x, int *y, int *buttons);
 
+// The waits of the scripted keys (HCD_KEYS "@NAME=VALUE", "@NAME>=VALUE")
+// ask the game: the probe gives NAME's value and returns true, or returns
+// false for a name the game does not know (which ends the script). Until a
+// probe is installed, waits hold.
+typedef bool (*host_script_probe_fn)(const char *name, long *value);
+void host_set_script_probe(host_script_probe_fn probe);
+
 // ---- audio and workers -------------------------------------------------------------
 
 void host_opl_write(int reg, int value);

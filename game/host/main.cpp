@@ -31,8 +31,6 @@ int main(int argc, char **argv) {
            host_frame_ticks());
     return 0;
   }
-  if (settings.res_scale < 0) settings.res_scale = settings.enhanced ? 4 : 1;
-
   enh_init(settings.enhanced, settings.res_scale, settings.aa, settings.motion_delay,
            settings.haze, settings.draw_distance);
   enh_init_look(settings.fog_start, settings.enh_lights, settings.beam_night, settings.beam_day,

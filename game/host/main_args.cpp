@@ -183,6 +183,9 @@ int main_parse_args(int argc, char **argv, main_settings *s) {
       return usage(prog);
     }
   }
+  // An automatic resolution scale: 4 for the enhanced view, 1 for the
+  // game's own picture.
+  if (s->res_scale < 0) s->res_scale = s->enhanced ? 4 : 1;
   return 0;
 }
 

@@ -8,7 +8,7 @@ struct main_settings {
   int scale;             // window scale (host_init)
   bool fullscreen;
   bool enhanced;         // off with --classic
-  int res_scale;         // -1 = automatic
+  int res_scale;         // -1 = automatic until parsing settles it
   int aa;
   int motion_delay;
   int haze;
@@ -30,7 +30,8 @@ constexpr int MAIN_FRAME_TICKS_MAX = 255;
 // Defaults of every setting (and of portcfg).
 void main_settings_default(main_settings *s);
 
-// Parses argv into `s`, portcfg, the frame ticks and the key remapping.
+// Parses argv into `s`, portcfg, the frame ticks and the key remapping, and
+// settles an automatic resolution scale (4, or 1 with --classic).
 // Returns 0, or the exit code (2) after printing the usage error.
 int main_parse_args(int argc, char **argv, main_settings *s);
 

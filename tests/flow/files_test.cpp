@@ -260,11 +260,16 @@ TEST_F(GameFiles, ScoreFilesExactOrIgnored) {
 
 TEST_F(GameFiles, ScoreWriteRoundTripsAndSurvivesAFailure) {
   ASSERT_EQ(playdisk_load(), 0);
+  // A score block of zeros but the best score (7 bytes in), 99999 =
+  // 0001869F: the check byte behind the block is 5A ^ 9F ^ 86 ^ 01 = 42.
+  for (uint16_t i = 0; i < SCORE_FILE_SIZE - 1; i++) ds_set_u8(uint16_t(ds::score_block + i), 0);
   ds_set_u32(ds::top_scores, 99999);
   hi_write();
   std::vector<unsigned char> written = test_read_file(dir + "/SCOAST1.HI");
-  ASSERT_EQ(written.size(), SCORE_FILE_SIZE);
-  EXPECT_EQ(written.back(), score_check_byte(written.data()));
+  std::vector<unsigned char> expected(SCORE_FILE_SIZE, 0);
+  expected[7] = 0x9F, expected[8] = 0x86, expected[9] = 0x01;
+  expected[SCORE_FILE_SIZE - 1] = 0x42;
+  EXPECT_EQ(written, expected);
   ASSERT_EQ(playdisk_load(), 0);
   EXPECT_EQ(ds_u32(ds::top_scores), 99999u);
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "dos/portcfg.h"
@@ -139,6 +141,21 @@ TEST(ProgramFile, AnHdashExeThatCannotBeReadGivesWayToHcdExe) {
   }
 }
 
+TEST_F(CommandLine, AHostThatCannotStartEndsWithCode1) {
+  run_result r = test_run({HCD_GAME_BIN, "--game-dir", dir}, {"SDL_VIDEO_DRIVER=no-such-driver"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("SDL_Init failed: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// The test runner's own deadline turns a hang into a failure that keeps the
+// output.
+TEST(TestRun, AProgramThatHangsIsKilledAtTheDeadline) {
+  run_result r = test_run({"/bin/sleep", "1000"}, {}, 1);
+  EXPECT_EQ(r.code, 128 + SIGKILL);
+  EXPECT_EQ(r.err, "\n[test_run: killed after 1 s]\n");
+}
+
 TEST_F(CommandLine, ADamagedProgramFailsWithTheLoadersText) {
   std::string bad = test_temp_dir("bad");
   test_write_file(bad + "/HDASH.EXE", {'M', 'Z', 0, 0});
@@ -160,7 +177,7 @@ TEST(ParseArgs, SettingsAndPortConfiguration) {
          EXPECT_STREQ(s.game_dir, "Game");
          EXPECT_EQ(s.scale, 3);
          EXPECT_TRUE(s.enhanced);
-         EXPECT_EQ(s.res_scale, -1);
+         EXPECT_EQ(s.res_scale, 4);
          EXPECT_EQ(s.aa, 2);
          EXPECT_EQ(host_frame_ticks(), 14);
          EXPECT_EQ(portcfg.sound, -1);
@@ -171,6 +188,13 @@ TEST(ParseArgs, SettingsAndPortConfiguration) {
          EXPECT_STREQ(portcfg.car, "CABCDEF");
          EXPECT_STREQ(portcfg.course, "SABCDEFGH");
        }},
+      {{"--classic"}, [](const main_settings &s) {
+         EXPECT_FALSE(s.enhanced);
+         EXPECT_EQ(s.res_scale, 1);
+       }},
+      {{"--res-scale", "-2", "--classic"}, [](const main_settings &s) { EXPECT_EQ(s.res_scale, 1); }},
+      {{"--res-scale", "-2"}, [](const main_settings &s) { EXPECT_EQ(s.res_scale, 4); }},
+      {{"--res-scale", "0"}, [](const main_settings &s) { EXPECT_EQ(s.res_scale, 0); }},
       {{"--classic", "--res-scale", "3", "--fullscreen"}, [](const main_settings &s) {
          EXPECT_FALSE(s.enhanced);
          EXPECT_EQ(s.res_scale, 3);
