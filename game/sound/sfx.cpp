@@ -54,6 +54,9 @@ uint8_t sfx_start(uint16_t program, uint8_t priority) {
       break;
     }
   }
+  // A damaged INSTR.DAT header can map channel 1 to a voice the 16-entry
+  // voice tables do not have: that effect is ignored.
+  if (voice >= SND_VOICES) return SND_NO_VOICE;
   // Slot 2 plays on the effect voice, slot 1 on the voice below it; a new
   // effect replaces the weaker of the two.
   uint16_t slot = 2;
