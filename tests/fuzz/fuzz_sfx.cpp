@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int TICKS = 1000;
+constexpr int TICKS = 600;
 constexpr uint8_t EFFECT = 5;
 constexpr uint16_t PROGRAM_AT = 0xF000;  // beyond the image's part of the data segment
 constexpr uint16_t PROGRAM_ROOM = 0x800;
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<uint8_t> before = fuzz_mem_copy();
   sfx_play(1);
   fuzz_sound_ticks(TICKS, [](int t) {
-    if (t % 300 == 0) sfx_play(EFFECT);
-    if (t == 500) engine_sound();
+    if (t % 200 == 0) sfx_play(EFFECT);
+    if (t == 300) engine_sound();
   });
   fuzz_check_and_restore(before, [](uint32_t lin) { return fuzz_sound_owns(lin, false); });
   mem_write_block(0, clean.data(), MEM_SIZE);

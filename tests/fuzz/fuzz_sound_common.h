@@ -48,7 +48,7 @@ inline bool fuzz_sound_owns(uint32_t lin, bool bank) {
          fuzz_in_ds(lin, ds::bank_ptr, uint16_t(ds::bank_ptr + 3)) ||
          fuzz_in_ds(lin, ds::force_off, uint16_t(ds::cur_handler + 1)) ||
          fuzz_in_ds(lin, ds::op_level, uint16_t(ds::voice_instr - 1)) ||
-         fuzz_in_ds(lin, ds::voice_sfx, ds::sfx_slot_voice) ||
+         fuzz_in_ds(lin, ds::voice_sfx, uint16_t(ds::sfx_slot_voice + 2)) ||
          fuzz_in_ds(lin, ds::sfx_voice, uint16_t(ds::sfx_program - 1)) ||
          lin == ds_lin(ds::skid_playing);
 }

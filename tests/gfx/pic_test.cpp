@@ -421,7 +421,9 @@ TEST_F(GfxTest, RlePaintersWriteOnlyInsideTheirBlock) {
       rle_draw_viewbuf(ds::pic_buf, uint16_t(r.pairs.size() / 2), r.y);
     else
       rle_draw_page(ds::pic_buf, uint16_t(r.pairs.size() / 2), r.width, r.x, r.y);
-    for (auto [off, value] : r.painted) EXPECT_EQ(mem[seg_lin(seg, off)], value) << off;
+    for (auto [off, value] : r.painted) {
+      EXPECT_EQ(mem[seg_lin(seg, off)], value) << off;
+    }
     uint32_t changed = 0;
     for (uint32_t lin = 0; lin < MEM_SIZE; lin++) {
       if (mem[lin] == before[lin]) continue;
