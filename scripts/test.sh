@@ -33,22 +33,24 @@ if [ "${HCD_SKIP_SANITIZE:-0}" != 1 ]; then
 fi
 
 # Each fuzz target runs for HCD_FUZZ_SECONDS (20 by default) from the sample
-# game's seeds and the findings kept in tests/fuzz/seeds/<target>. A run that
-# takes longer than 10 s on one input is a hang. A target whose coverage
-# comes (almost) all from its own entry file is blind: the library it calls
-# is not instrumented, and it fails.
+# game's seeds and the findings kept in tests/fuzz/seeds/<target>; one input
+# that takes more than 10 s is a hang. A target must see the code it calls:
+# the edges it covers in the game's and the generator's own .cpp files must
+# come to at least half the edges of its entry file (its own code and the
+# header code compiled into it), and to 20 at least. Measured: with the
+# library not instrumented a target covers no such edge at all (coverage
+# 1.0 times its entry file's); the seeing targets cover 2.0 (fuzz_rle) to
+# 65 (fuzz_loader) times their entry file's edges.
 fuzz_check_sight() {  # log, name
   awk -v name="$2" '
     /^COVERED_FUNC:/ {
       split($5, e, "/"); n = e[1] + 0
-      if (index($0, "/tests/fuzz/") > 0) own += n; else lib += n
+      file = $NF; sub(/:[0-9]+$/, "", file)
+      if (file ~ /\.cpp$/ && index(file, "/tests/fuzz/") == 0) lib += n; else own += n
     }
     END {
-      total = own + lib
-      printf "%s: %d edges covered, %d of them outside its entry file\n", name, total, lib
-      # Measured: a blind target covers no edge outside its entry file; the
-      # seeing ones cover at least as many outside it as inside.
-      if (lib < own || lib < 20) { print name ": blind (the library is not instrumented?)"; exit 1 }
+      printf "%s: %d edges covered, %d in its entry file, %d in the code it calls\n", name, own + lib, own, lib
+      if (2 * lib < own || lib < 20) { print name ": blind, the code it calls is not instrumented"; exit 1 }
     }' "$1"
 }
 

@@ -36,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size -= 2;
   }
   if (size > 0x10000) size = 0x10000;
+  // The input block holds the stream and zeros behind it (literal codes 0
+  // without an end).
   const uint32_t src = uint32_t(src_seg) * 16;
-  mem_write_block(src, data, uint32_t(size));
+  memset(baseline.data() + src, 0, 0x10000);
   memcpy(baseline.data() + src, data, size);
+  mem_write_block(src, baseline.data() + src, 0x10000);
   const uint32_t dict = uint32_t(ds_u16(ds::lzw_dict_seg)) * 16;
   lzw_decode(far_make(src_seg, 0), ds_far(dst));
   fuzz_check_and_restore(baseline, [&](uint32_t lin) {
