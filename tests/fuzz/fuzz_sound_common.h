@@ -13,6 +13,7 @@
 #include "sample/sample_sound.h"
 #include "sound/api.h"
 #include "sound/driver.h"
+#include "sound/sfx.h"
 
 // The image loaded, the sample folder in place and the driver's routines
 // registered; the driver itself not yet started.
@@ -63,9 +64,7 @@ inline bool fuzz_sfx_next_opcodes_known() {
     uint16_t pc = snd_u16(ds::sfx_pc, slot);
     if (snd_u8(ds::sfx_slot_voice, slot) == SND_NO_VOICE || pc == 0 || snd_u16(ds::sfx_wait, slot))
       continue;
-    uint16_t opcode = ds_u16(pc);
-    uint16_t handler = snd_u16(ds::sfx_op_table, opcode >= 13 ? 9 : opcode);
-    if (!codeptr_known(CODESEG_SOUND, handler)) return false;
+    if (!codeptr_known(CODESEG_SOUND, sfx_op_pointer(ds_u16(pc)))) return false;
   }
   return true;
 }

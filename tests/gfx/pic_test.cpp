@@ -430,7 +430,9 @@ TEST_F(GfxTest, RlePaintersWriteOnlyInsideTheirBlock) {
       changed++;
       ASSERT_TRUE(lin >= uint32_t(seg) * 16 && lin < uint32_t(seg) * 16 + room) << std::hex << lin;
     }
-    if (r.painted.empty()) EXPECT_EQ(changed, 0u);
+    if (r.painted.empty()) {
+      EXPECT_EQ(changed, 0u);
+    }
     // The next block's header is whole: the arena still gives blocks.
     int err = 0;
     uint16_t probe = dos21_alloc(0x100, &err);
