@@ -73,7 +73,7 @@ if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
     ASAN_OPTIONS=detect_leaks=0 "build-fuzz/bin/$name" -max_total_time="${HCD_FUZZ_SECONDS:-20}" \
       -timeout=10 -max_len=262144 -print_final_stats=1 -print_coverage=1 "$corpus/$name" 2>"$log" ||
       { grep -v '^\(UN\)\?COVERED_FUNC' "$log" | tail -60; exit 1; }
-    grep -E '^#[0-9]+ +DONE' "$log" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$log" || true
     fuzz_check_sight "$log" "$name"
   done
 fi
