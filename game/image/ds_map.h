@@ -356,6 +356,10 @@ constexpr uint16_t odo_glyphs = 0xB719;  // u8[66]: the odometer drum: digit gly
 constexpr uint16_t clock_glyphs = 0xB75B;  // u8[50]: clock digit glyphs 0..9, 5 rows of one byte each
 constexpr uint16_t replay_request = 0xB78D;  // u8: non-zero: frame_draw starts the instant replay after the overlays
 constexpr uint16_t overrev_phase = 0xB78E;  // u8: 2-bit counter: over-rev damage on every 4th overflow
+constexpr uint16_t vproj_base_below = 0xB78F;  // i16: vertical projection: base row of a vertex below the camera nearer in height than in distance (read with the table row at 1E12:1AFA + octant_tab_offset[0]) (game image)
+constexpr uint16_t vproj_base_above = 0xB791;  // i16: vertical projection: base row of a vertex above the camera nearer in height than in distance (row at + octant_tab_offset[1]) (game image)
+constexpr uint16_t vproj_base_below_steep = 0xB797;  // i16: vertical projection: base row of a vertex below the camera at least as far in height as in distance (row at + octant_tab_offset[4]) (game image)
+constexpr uint16_t vproj_base_above_steep = 0xB799;  // i16: vertical projection: base row of a vertex above the camera at least as far in height as in distance (row at + octant_tab_offset[5]) (game image)
 constexpr uint16_t octant_tab_offset = 0xB79F;  // u16[8]: per octant of a direction: byte offset added to the arctangent table index (game image)
 constexpr uint16_t octant_angle = 0xB7AF;  // u16[8]: base screen angle of each of the eight octants of a direction, including half the view width (written by view_setup)
 constexpr uint16_t octant_base = 0xB7BF;  // u16[8]: per octant of a direction: base heading angle (game image)
@@ -750,5 +754,14 @@ constexpr uint16_t vert_table_b = 0x1EFA;
 constexpr uint16_t sprite_scale_patterns = 0x267E;
 constexpr uint16_t visibility_records = 0x7004;
 constexpr uint16_t visibility_rows = 0x7068;
+// The rasteriser's clip operands, rewritten by view_setup for the view mode:
+// the five places P0..P4 of each span filler's clip record, and the two
+// limits of the filler of the face under the camera.
+inline constexpr uint16_t clip_fill[5] = {0x4220, 0x4226, 0x422B, 0x4234, 0x423D};         // ordinary faces
+inline constexpr uint16_t clip_fill_class0[5] = {0x435D, 0x4363, 0x4368, 0x4371, 0x437A};  // class-0 faces (OR-ed)
+inline constexpr uint16_t clip_blob[5] = {0x4418, 0x441E, 0x4423, 0x442C, 0x4435};         // points drawn as blobs
+inline constexpr uint16_t clip_thin[5] = {0x452F, 0x4535, 0x453A, 0x4543, 0x4546};         // thin lines
+constexpr uint16_t around_limit_ab = 0x3EEE;  // u16: view width W: the first edge of the face under the camera is filled when its x is below it
+constexpr uint16_t around_limit_bc = 0x3F1B;  // u16: view width W: likewise for the second edge
 
 }  // namespace rseg
