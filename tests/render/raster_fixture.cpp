@@ -4,6 +4,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
+#include "render/render_raster.h"
 
 void RasterTest::SetUp() {
   test_load_sample_image();
@@ -99,4 +100,23 @@ std::string view_window(int x, int y, int w, int h) {
     s += '\n';
   }
   return s;
+}
+
+std::vector<run> rows_of(int first_row, int last_row, int first_col, int last_col) {
+  std::vector<run> v;
+  for (int y = first_row; y <= last_row; y++) v.push_back({y, first_col, last_col});
+  return v;
+}
+
+uint32_t raster_face(int kind, int v0, int v1, int v2, int v3, uint8_t cls, uint16_t word0_bits) {
+  seg_wr16(FACE_SEG, 0, uint16_t((kind << 14) | word0_bits | v0));
+  seg_wr16(FACE_SEG, 2, uint16_t(v1));
+  seg_wr16(FACE_SEG, 4, uint16_t(v2));
+  seg_wr16(FACE_SEG, 6, uint16_t((cls << 8) | v3));
+  return far_make(FACE_SEG, 2);
+}
+
+void raster_draw(uint32_t face_far) {
+  uint16_t w0 = far_rd16(far_add(face_far, uint16_t(-2)));
+  draw_face_dispatch(vof(w0 & 0x7FF), vof(far_rd16(face_far) & 0x7FF), w0 & 0xC0FF, face_far);
 }

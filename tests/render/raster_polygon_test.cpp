@@ -12,38 +12,13 @@
 
 namespace {
 
-constexpr uint16_t FACE_SEG = 0x9000;
-
-// A face record at FACE_SEG:0 as the world builder leaves it: word 0 the
-// kind and first vertex, words 1-3 the other vertices, the class in the high
-// byte of word 3.
-uint32_t face(int kind, int v0, int v1, int v2 = 0, int v3 = 0, uint8_t cls = 0x70,
-              uint16_t word0_bits = 0) {
-  seg_wr16(FACE_SEG, 0, uint16_t((kind << 14) | word0_bits | v0));
-  seg_wr16(FACE_SEG, 2, uint16_t(v1));
-  seg_wr16(FACE_SEG, 4, uint16_t(v2));
-  seg_wr16(FACE_SEG, 6, uint16_t((cls << 8) | v3));
-  return far_make(FACE_SEG, 2);
-}
-
-void draw(uint32_t face_far) {
-  uint16_t w0 = far_rd16(far_add(face_far, uint16_t(-2)));
-  draw_face_dispatch(vof(w0 & 0x7FF), vof(far_rd16(face_far) & 0x7FF), w0 & 0xC0FF, face_far);
-}
-
 // A quadrilateral with vertical sides at x0 and x1 from row top to bottom.
 void box(uint16_t x0, uint16_t x1, int16_t top, int16_t bottom) {
   raster_vertex(0, x0, top);
   raster_vertex(1, x1, top);
   raster_vertex(2, x1, bottom);
   raster_vertex(3, x0, bottom);
-  draw(face(3, 0, 1, 2, 3));
-}
-
-std::vector<run> rows_of(int first_row, int last_row, int first_col, int last_col) {
-  std::vector<run> v;
-  for (int y = first_row; y <= last_row; y++) v.push_back({y, first_col, last_col});
-  return v;
+  raster_draw(raster_face(3, 0, 1, 2, 3));
 }
 
 }  // namespace
@@ -129,7 +104,7 @@ TEST_F(RasterTest, QuadrilateralsFollowTheirVertexRing) {
     SCOPED_TRACE(r.what);
     view_clear(0);
     for (int i = 0; i < 4; i++) raster_vertex(i, r.x[i], r.y[i]);
-    draw(face(3, 0, 1, 2, 3));
+    raster_draw(raster_face(3, 0, 1, 2, 3));
     expect_view_runs(5, r.runs);
   }
 }
@@ -148,7 +123,7 @@ TEST_F(RasterTest, FacePartlyBehindTheCamera) {
   raster_vertex(0, 0x0400, 40);
   raster_vertex(1, 0x0800, 40);
   raster_vertex(2, 0x9400, 90);
-  draw(face(2, 0, 1, 2));
+  raster_draw(raster_face(2, 0, 1, 2));
   expect_view_runs(5, {{40, 31, 64}, {41, 13, 45}, {42, 0, 26}, {43, 0, 8}});
 }
 
@@ -214,7 +189,7 @@ TEST_F(RasterTest, LinesThinAndWide) {
     view_clear(0);
     raster_vertex(0, r.x0, r.y0);
     raster_vertex(1, r.x1, r.y1);
-    draw(face(1, 0, 1, 0, 0, 0x70, r.width_bits));
+    raster_draw(raster_face(1, 0, 1, 0, 0, 0x70, r.width_bits));
     expect_view_runs(5, r.runs);
   }
 }
@@ -240,12 +215,12 @@ TEST_F(RasterTest, PointsAreBlobsShapedByTheLampsFacing) {
     SCOPED_TRACE(r.what);
     view_clear(0);
     raster_vertex(0, 0x1400, 40);
-    draw(face(0, 0, 0, 0, 0, 0x70, r.word0_bits));
+    raster_draw(raster_face(0, 0, 0, 0, 0, 0x70, r.word0_bits));
     expect_view_runs(5, r.runs);
   }
   // The plain colour word: its low byte at the even offsets of the run.
   ds_set_u16(ds::span_colour, 0x0B0A);
-  draw(face(0, 0, 0));
+  raster_draw(raster_face(0, 0, 0));
   EXPECT_EQ(view_window(158, 37, 3, 1), "aba\n");
 }
 
@@ -285,7 +260,7 @@ TEST_F(RasterTest, FaceNamingAVertexPastTheArraysIsNotDrawn) {
   mem_read_block(ds_lin(ds::sprite_key), before.data(), uint32_t(before.size()));
   raster_vertex(0, 0x9400, 0, 1024, int16_t(0x8000));
   raster_vertex(1, 0x9600, 0, 1024, int16_t(0x8000));
-  draw(face(2, 0, 1, 2000));
+  raster_draw(raster_face(2, 0, 1, 2000));
   std::vector<uint8_t> after(before.size());
   mem_read_block(ds_lin(ds::sprite_key), after.data(), uint32_t(after.size()));
   EXPECT_EQ(before, after);
