@@ -2,6 +2,7 @@
 #include "render/render_raster.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "image/ds_map.h"
 #include "image/mem.h"
