@@ -34,20 +34,15 @@ int16_t elevation(uint16_t v) {
   uint32_t ady = uint16_t(int16_t(dy) < 0 ? -dy : dy);
   uint32_t dist = ds_u16(uint16_t(ds::vtx_dist + v));
   bool above = int16_t(dy) >= 0, steep = ady >= dist;
-  uint16_t base, octant;
-  if (above) {
-    base = steep ? ds::vproj_base_above_steep : ds::vproj_base_above;
-    octant = steep ? 5 : 1;
-  } else {
-    base = steep ? ds::vproj_base_below_steep : ds::vproj_base_below;
-    octant = steep ? 4 : 0;
-  }
+  // Entries 0, 1, 4, 5 of the base rows and of the octant offsets.
+  uint16_t k = uint16_t((above ? 1 : 0) + (steep ? 4 : 0));
   uint32_t s = steep ? dist : ady, l = steep ? ady : dist;
   // j stops at the row's last word: the ratio 1 (|dy| = D) would read one past it.
   uint32_t j = (s >> 7) < l ? 2 * ((s << 9) / l) : 1022;
   if (j > 1022) j = 1022;
-  uint16_t offset = ds_u16(uint16_t(ds::octant_tab_offset + 2 * octant));
-  return int16_t(ds_u16(base) + rseg_u16(uint16_t(j + offset + rseg::vert_table_a)));
+  uint16_t offset = ds_u16(uint16_t(ds::octant_tab_offset + 2 * k));
+  uint16_t base = ds_u16(uint16_t(ds::vert_row_base + 2 * k));
+  return int16_t(base + rseg_u16(uint16_t(j + offset + rseg::vert_table_a)));
 }
 
 void frame_pixel(int row, int col, uint8_t colour) {

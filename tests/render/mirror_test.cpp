@@ -55,10 +55,9 @@ TEST_F(RasterTest, MirrorRowsOfVertices) {
   // 1E12:1EFA, chosen through octant_tab_offset[0, 1, 4, 5].
   const uint16_t offsets[8] = {0, 0x400, 0, 0x400, 0x400, 0, 0x400, 0};
   for (int i = 0; i < 8; i++) ds_set_u16(uint16_t(ds::octant_tab_offset + 2 * i), offsets[i]);
-  ds_set_i16(ds::vproj_base_below, 0);
-  ds_set_i16(ds::vproj_base_above, 0);
-  ds_set_i16(ds::vproj_base_below_steep, 427);
-  ds_set_i16(ds::vproj_base_above_steep, -427);
+  // Base rows 0 and 1 (|dy| below the distance) 0, 4 and 5 a quarter turn.
+  const int16_t bases[8] = {0, 0, 0, 0, 427, -427, 0, 0};
+  for (int i = 0; i < 8; i++) ds_set_i16(uint16_t(ds::vert_row_base + 2 * i), bases[i]);
   rseg_set_u16(rseg::vert_table_a + 0, 0);
   rseg_set_u16(rseg::vert_table_b + 0, 0);
   rseg_set_u16(rseg::vert_table_a + 512, 38);            // ratio 1/2 below: 38 rows down
