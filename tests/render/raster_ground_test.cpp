@@ -6,7 +6,6 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "raster_fixture.h"
-#include "render/render_math.h"
 #include "render/render_raster.h"
 
 namespace {
@@ -40,10 +39,6 @@ class GroundTest : public RasterTest {
     ds_set_u8(ds::wall_hit, 0);
     ds_set_u16(ds::ground_speed, 0);
     ds_set_u16(ds::ground_v0, 0xEEEE);
-    // These tests need the plane height of the shared fixed-point routines
-    // (and the physics' bounce): a branch without them skips them.
-    if (plane_height_at_camera(vof(2), vof(0), vof(1)) != FACE_HEIGHT)
-      GTEST_SKIP() << "plane_height_at_camera is not built on this branch";
   }
 };
 
