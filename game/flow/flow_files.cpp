@@ -40,7 +40,6 @@ constexpr uint16_t SCENE_VEHICLES_TAIL = 0x1162, SCENE_LANES_TAIL = 0x1168;
 constexpr uint16_t SCENE_LEG_MAP_TAIL = 0x116E, SCENE_SPRITES_TAIL = 0x1174;
 // Areas of the data segment that the .LST files fill and no variable names.
 constexpr uint16_t CAR_LST_BYTES_E541 = 0xE541;
-constexpr uint16_t CAR_LST_TAIL_BLOCK = 0x074C;
 constexpr uint16_t COURSE_LST_DATA = 0x8E04;
 constexpr uint16_t COURSE_LST_TAIL_BLOCK = 0x081E;
 constexpr uint16_t PLAYDISK_SCRATCH = 0xE788;  // cwd_buf: the title read back
@@ -49,6 +48,8 @@ constexpr uint16_t SCORE_SCRATCH = 0x2500;     // pic_buf: a score file read who
 constexpr uint16_t ARCHIVE_ENTRY = 14;
 constexpr uint16_t CAR_TABLE_ENTRIES = 14, COURSE_TABLE_ENTRIES = 8;
 constexpr uint8_t LEGS_MAX = 9, PLAYERS_MAX = 4;
+constexpr uint16_t SKILL_LEVEL_MAX = 8;  // levels 1..9 kept as 0..8
+constexpr uint8_t SENSITIVITY_MIN = 1, SENSITIVITY_MAX = 9;
 constexpr uint16_t SCORE_BLOCK_LEN = SCORE_FILE_SIZE - 1;
 constexpr uint16_t SCORE_TABLE_HEAD = 0x1FBB, SCORE_TABLE_HEAD_LEN = 0x23;  // to DS:1FDD
 constexpr uint16_t SCORE_NAMES = 0x1FE0, SCORE_NAME_STEP = 18, SCORE_NAME_CHARS = 15;
@@ -98,6 +99,12 @@ void playdisk_keep_in_range() {
   uint8_t players = ds_u8(ds::player_count);
   if (players < 1) ds_set_u8(ds::player_count, 1);
   if (players > PLAYERS_MAX) ds_set_u8(ds::player_count, PLAYERS_MAX);
+  // The options line and message 49 show them as one digit; the race uses
+  // them in its scoring and steering arithmetic.
+  if (ds_u16(ds::skill) > SKILL_LEVEL_MAX) ds_set_u16(ds::skill, SKILL_LEVEL_MAX);
+  uint8_t sensitivity = ds_u8(ds::steer_sensitivity);
+  if (sensitivity < SENSITIVITY_MIN) ds_set_u8(ds::steer_sensitivity, SENSITIVITY_MIN);
+  if (sensitivity > SENSITIVITY_MAX) ds_set_u8(ds::steer_sensitivity, SENSITIVITY_MAX);
 }
 
 void score_table_clear() {
@@ -307,7 +314,7 @@ int car_lst_load(uint16_t index, uint16_t path, uint16_t name_dst, uint16_t word
   const block blocks[] = {
       {name_dst, 19}, {words_dst, 26}, {ds::gear_max, 66}, {CAR_LST_BYTES_E541, 7}, {ds::marker_colour, 10},
       {ds::radar_led_colour, 10}, {ds::tach_len, 40}, {ds::units_metric, 217},
-      {uint16_t(ds::car_record + 2 * 59), 70}, {CAR_LST_TAIL_BLOCK, 210},
+      {uint16_t(ds::car_record + 2 * 59), 70}, {ds::car_lst_tail, 210},
   };
   bool ok = read_blocks(stream, blocks, 10);
   crt_fclose(stream);

@@ -29,7 +29,7 @@ constexpr uint16_t sound_on = 0x009C;  // u8: 1 after the sound driver was start
 constexpr uint16_t kbd_installed = 0x009D;  // u16: 1 after kbd_install (written as a word, so it also clears DS:009E)
 constexpr uint16_t playdisk_loaded = 0x009E;  // u8: 1 once PLAYDISK.DAT and the car and course it names were read (playdisk_load)
 constexpr uint16_t key_skip = 0x009F;  // u8: non-zero: dissolves and title steps poll the keyboard after each step and stop on a key; zero: key_hit is cleared instead (menus clear it)
-constexpr uint16_t tick_count = 0x00A0;  // u16: incremented by every emulated timer tick (Part 3.2); picture steps wait for it to change
+constexpr uint16_t tick_count = 0x00A0;  // u16: incremented by the timer tick handler (timer module) on every emulated tick while the sound driver is installed; picture steps wait for it to change
 constexpr uint16_t joy_mark_cols = 0x00A2;  // u8[4]: joystick centring dialogue (message 5): screen x of the direction mark by direction / 4
 constexpr uint16_t joy_mark_rows = 0x00A6;  // u8[4]: joystick centring dialogue (message 5): screen y of the direction mark by direction mod 4
 constexpr uint16_t joy_key_table = 0x00AA;  // u8[16]: key character for each combination of the four joystick direction bits
@@ -57,7 +57,8 @@ constexpr uint16_t msg_fatal_4 = 0x01E9;  // char[]: text printed by fatal_exit(
 constexpr uint16_t cfg_open_mode = 0x01FF;  // char[3]: open mode string for HCD.CFG
 constexpr uint16_t cfg_file_name = 0x0202;  // char[8]: file name "HCD.CFG" of the game's configuration file (compared by the loader, opened by config_load)
 constexpr uint16_t archive_name_template = 0x0446;  // char[]: archive file name behind the drive prefix (position 6 of the path gets the archive letter)
-constexpr uint16_t archive_dir = 0x049E;  // u8[][14]: archive directory: 14-byte entries (hash low word, hash high word, archive letter, pad, offset u32, size u32), ended by an entry whose two hash words are 0
+constexpr uint16_t archive_dir = 0x049E;  // u8[][14]: archive directory: 14-byte entries (hash low word, hash high word, archive letter, pad, offset u32, size u32), ended by an entry whose two hash words are 0; from car_lst_tail on the car list overwrites the image at run time
+constexpr uint16_t car_lst_tail = 0x074C;  // u8[210]: the last block of the car's .LST file (car_lst_load writes it at every car load)
 constexpr uint16_t steer_sensitivity = 0x09C2;  // u8: steering sensitivity 1..9 (message 49 edits it); scales the yaw rate by (3*value+16)/36
 constexpr uint16_t menu_view = 0x09C4;  // u8: 1 while the main menu runs the 3D view behind it (no clock, no mouse toggle)
 constexpr uint16_t current_player = 0x09C5;  // u8: player (1..player_count) whose record is in the current-player block
@@ -105,7 +106,7 @@ constexpr uint16_t theme_probe_name = 0x0FAC;  // char[13]: file name whose pres
 constexpr uint16_t radio_file_tail = 0x0FB9;  // char[5]: tail of the radio-station music files, put behind the station letter of scene_path
 constexpr uint16_t theme_file_name = 0x0FBE;  // char[13]: file name of the title theme music block
 constexpr uint16_t odometer_acc = 0x1186;  // u32: odometer accumulator, cleared when the car is reset
-constexpr uint16_t car_record = 0x118A;  // bytes: the loaded car's record: file-name strings first, then i16 parameter words; word n lies at DS:118A+2n (Part 6.2 lists the words it uses)
+constexpr uint16_t car_record = 0x118A;  // bytes: the loaded car's record: file-name strings first, then i16 parameter words; word n lies at DS:118A+2n; the car physics reads its handling words from here
 constexpr uint16_t car_shift_throttle = 0x1232;  // u16: car word 84: throttle given after an up-shift (doubled for N->1st)
 constexpr uint16_t car_down_throttle = 0x1234;  // u16: car word 85: throttle given after a down-shift (doubled for ->R)
 constexpr uint16_t overrev_count = 0x1246;  // i16: car word 94: over-rev accumulator 0..15
@@ -128,6 +129,7 @@ constexpr uint16_t pitch_target = 0x1292;  // i16: pitch impulse of this step (n
 constexpr uint16_t ground_speed_fine = 0x1294;  // u16: same estimate / 12 (32 x ground_speed)
 constexpr uint16_t ground_speed = 0x1296;  // u16: ground speed magnitude (octagonal estimate of the step length / 384)
 constexpr uint16_t speed_sq = 0x1298;  // u16: ground_speed squared (16-bit)
+constexpr uint16_t speed_sq_high = 0x129A;  // u16: word above speed_sq; car_physics clears it every step
 constexpr uint16_t engine_rpm = 0x129C;  // u16: engine speed; gauge = rpm/32
 constexpr uint16_t engine_rpm_prev = 0x129E;  // u16: engine_rpm of the previous step
 constexpr uint16_t on_ground = 0x12A0;  // u8: 1 while the wheels touch the ground
@@ -155,6 +157,10 @@ constexpr uint16_t replay_end = 0x16D6;  // u16: replay buffer position where th
 constexpr uint16_t chase_cam_manual = 0x16D8;  // u8: 1 after the player moved the chase camera
 constexpr uint16_t msg_table = 0x16DA;  // u16[52]: DS offset of the text record of each message number 0-51 (message_box)
 constexpr uint16_t msg9_player_digit = 0x17E9;  // u8: the player digit inside the text of message 9 ("0" + current_player)
+constexpr uint16_t msg22_cars_left = 0x194B;  // char[2]: cars left inside the text of message 22: tens digit (a blank below 10), units digit
+constexpr uint16_t msg49_digit = 0x1C18;  // u8: the digit of steer_sensitivity inside the text of message 49
+constexpr uint16_t replay_paused_text = 0x1ECC;  // text record printed on the replay panel when F9 pauses the replay
+constexpr uint16_t replay_running_text = 0x1ED5;  // text record printed on the replay panel when F9 lets the replay run again
 constexpr uint16_t path_1900 = 0x1900;  // char[]: string whose first byte is the drive letter (set at start)
 constexpr uint16_t playdisk_title_shown = 0x190C;  // char[18]: copy of playdisk_title for the screens, its 18th byte a space
 constexpr uint16_t path_1921 = 0x1921;  // char[]: string whose first byte is the drive letter (set at start)
@@ -281,7 +287,7 @@ constexpr uint16_t debug_night = 0x95C7;  // u8: 1 = night colours forced by the
 constexpr uint16_t weather_on = 0x95C8;  // u8: 1 while rain or snow is set by the debug keys
 constexpr uint16_t mark_models = 0x95C9;  // u8[3]: three cell model numbers that cam_cell_mark looks for
 constexpr uint16_t uturn_wait = 0x95CC;  // u8: leg data: frames/256 a vehicle waits before turning back at a dead end
-constexpr uint16_t sprite_proj_word = 0x95CD;  // u16: parameter word of the sprite projection (Part 7.5), captured for the enhanced sprites
+constexpr uint16_t sprite_proj_word = 0x95CD;  // u16: parameter word of the classic renderer's sprite projection, captured for the enhanced sprites
 constexpr uint16_t sprite_hit_dist = 0x95CF;  // u16: depth-key limit of the sprites tested for contact with the car
 constexpr uint16_t veh_hit_radius = 0x95D1;  // u16: leg data: distance within which vehicles test contact
 constexpr uint16_t overhead_clearance = 0x95D3;  // i16: course value added to the eye height when testing faces of class 160..191 (overhead faces)
@@ -301,7 +307,7 @@ constexpr uint16_t spr_y = 0xA1F3;  // i16[320]: sprite table: height; entry 0 i
 constexpr uint16_t obj_count = 0xA473;  // u16: number of object entries in use; world_build_visible considers entries obj_count-1 down to obj_vehicle_count-1 for placement with their cells
 constexpr uint16_t obj_moving_count = 0xA475;  // u16: number of leading object entries that move (vehicles); detail_apply thins them
 constexpr uint16_t obj_vehicle_count = 0xA477;  // u16: number of vehicle entries at the start of the object table (moving and parked); parked_vehicles_emit walks entries obj_vehicle_count-1 down to 0
-constexpr uint16_t obj_type = 0xA479;  // u16[160]: object table (160 entries, parallel word arrays 0x140 bytes apart): bits 0-5 model number (0 = none); bits 12-13 class: 0 = scenery placed with its cell, 1 = parked vehicle, others = vehicles moved by objects_update; the other bits belong to the vehicle logic (Part 6.5); the whole word 15 marks the lighthouse, 16 a crossing gate
+constexpr uint16_t obj_type = 0xA479;  // u16[160]: object table (160 entries, parallel word arrays 0x140 bytes apart): bits 0-5 model number (0 = none); bits 12-13 class: 0 = scenery placed with its cell, 1 = parked vehicle, others = vehicles moved by objects_update; the other bits belong to the traffic, police and rivals logic; the whole word 15 marks the lighthouse, 16 a crossing gate
 constexpr uint16_t rival_state = 0xA47B;  // u32: rival set-up word; 0x22AF002F when no rivals race (or in the menu view)
 constexpr uint16_t obj_x = 0xA5B9;  // i16[160]: object table: X in world units (high byte & 0x7C = cell column x 4)
 constexpr uint16_t obj_z = 0xA6F9;  // i16[160]: object table: Z in world units
@@ -321,6 +327,9 @@ constexpr uint16_t vga_solid_colours = 0xB6B9;  // u8[16]: 256-colour mode: draw
 constexpr uint16_t mouse_steering = 0xB6CA;  // u8: 1 = mouse drives the car (F7)
 constexpr uint16_t mouse_divisor = 0xB6CB;  // u8: mouse offset divisor = 59 - msg_answer
 constexpr uint16_t radio_station = 0xB6CC;  // u8: 0..2, cycled by the radio key
+constexpr uint16_t debug_cam = 0xB6CD;  // u8: debug camera switch: while non-zero the pedals only move debug_cam_word by 8 (nothing sets it)
+constexpr uint16_t debug_cam_word = 0xB6CE;  // i16: the word the pedals move while debug_cam is set
+constexpr uint16_t debug_flip = 0xB6D0;  // u8: toggled by the debug flip key while sim_freeze is set
 constexpr uint16_t mirror_redraw = 0xB6D1;  // u8: set when the mirror must be copied to the screen once more although mirror_on is clear (mirror just switched off); view_present clears it
 constexpr uint16_t mirror_on = 0xB6D2;  // u8: rear-view mirror shown
 constexpr uint16_t return_road_ok = 0xB6D3;  // u8: 1 after message 12 (64 frames off road); enables F6
@@ -337,6 +346,10 @@ constexpr uint16_t detail_level = 0xB6DD;  // u8: 0..2 scenery detail (F2)
 constexpr uint16_t near_dist = 0xB6DE;  // u16: detail distance 1 (1792 / 1088 / 768 at detail 2 / 1 / 0)
 constexpr uint16_t mid_dist = 0xB6E0;  // u16: detail distance 2 (3584 / 2176 / 1536)
 constexpr uint16_t far_dist = 0xB6E2;  // u16: detail distance 3 (7168 / 4352 / 3072)
+constexpr uint16_t chase_saved_ground_y = 0xB6E4;  // u16: ground_y saved on entering the chase view, restored on leaving it
+constexpr uint16_t chase_saved_slope_pitch = 0xB6E6;  // i16: slope_pitch saved with chase_saved_ground_y
+constexpr uint16_t chase_saved_slope_roll = 0xB6E8;  // i8: slope_roll saved on entering the chase view
+constexpr uint16_t chase_saved_surface = 0xB6E9;  // u8: surface saved on entering the chase view
 constexpr uint16_t debug_keys = 0xB6EA;  // u8: 1 when the debug keys are allowed (HCD_DEBUG_KEYS set)
 constexpr uint16_t sprite_mask_base = 0xB6ED;  // u16: random 16-bit mask (10..12 bits set) drawn by leg_state_reset
 constexpr uint16_t fkey_commands = 0xB6EF;  // u16[10]: near code pointers (segment 0x0E12) of the commands for characters 0x81..0x8A (F1..F10)
@@ -344,7 +357,7 @@ constexpr uint16_t steer_key_held = 0xB704;  // u8: 1 while a steering direction
 constexpr uint16_t drive_bits = 0xB705;  // u8: combined driving bits of the last poll
 constexpr uint16_t throttle_settle = 0xB706;  // u8: 1 after the accelerator was released: physics lowers the throttle to hold speed
 constexpr uint16_t gear_changed = 0xB707;  // u8: set by every gear change and by the race loop at a restart; while set the race clock runs, traffic moves and crash grace counts down; cleared by life_reset and while the replay plays
-constexpr uint16_t clock_phase = 0xB708;  // u8: race clock phase byte (Part 8.2); message_box sets it to the low byte of tick_count when it closes
+constexpr uint16_t clock_phase = 0xB708;  // u8: phase byte of the race clock on the top bar; message_box sets it to the low byte of tick_count when it closes
 constexpr uint16_t clock_drawn = 0xB709;  // u8: last clock value drawn in the top bar (255 forces a redraw)
 constexpr uint16_t race_clock = 0xB70A;  // u8[3]: race clock of the leg: tenths, seconds, minutes
 constexpr uint16_t frame_ticks_delta = 0xB70E;  // u8: timer ticks since the previous race frame
@@ -356,6 +369,7 @@ constexpr uint16_t odo_glyphs = 0xB719;  // u8[66]: the odometer drum: digit gly
 constexpr uint16_t clock_glyphs = 0xB75B;  // u8[50]: clock digit glyphs 0..9, 5 rows of one byte each
 constexpr uint16_t replay_request = 0xB78D;  // u8: non-zero: frame_draw starts the instant replay after the overlays
 constexpr uint16_t overrev_phase = 0xB78E;  // u8: 2-bit counter: over-rev damage on every 4th overflow
+constexpr uint16_t vert_row_base = 0xB78F;  // i16[8]: per octant entry (parallel to octant_tab_offset) the base row of the vertical projection; entries 0, 1, 4, 5 are read: 0 and 1 for |dy| below the distance, 4 and 5 (DS:B797, DS:B799) plus and minus a quarter turn in rows (game image)
 constexpr uint16_t octant_tab_offset = 0xB79F;  // u16[8]: per octant of a direction: byte offset added to the arctangent table index (game image)
 constexpr uint16_t octant_angle = 0xB7AF;  // u16[8]: base screen angle of each of the eight octants of a direction, including half the view width (written by view_setup)
 constexpr uint16_t octant_base = 0xB7BF;  // u16[8]: per octant of a direction: base heading angle (game image)
@@ -371,7 +385,7 @@ constexpr uint16_t scale_up = 0xB9D7;  // u8: 0 for shrinking scale steps; enlar
 constexpr uint16_t sprite_block_seg = 0xB9EB;  // u16: paragraph of the block of pre-scaled sprite versions (segment of sprite_buf_ptr + offset/16 + 1)
 constexpr uint16_t scale_column_mask = 0xB9EF;  // u8[26]: column mask of the sprite scaling step being built: seven pattern bytes repeated (bit set = keep or double the column)
 constexpr uint16_t scale_row_pattern = 0xBA0A;  // u8[3]: 24-bit row pattern of the sprite scaling step being built (DS:BA0C most significant); rotated left once per source row
-constexpr uint16_t sprite_scale_sel = 0xBA0D;  // u8: scale selection of the sprite pre-scaling of this frame (Part 7.5)
+constexpr uint16_t sprite_scale_sel = 0xBA0D;  // u8: scale selection of the classic renderer's sprite pre-scaling for this frame
 constexpr uint16_t sprite_version_map = 0xBA0E;  // u8[]: version index for each wanted scale step
 constexpr uint16_t sprite_scale_steps = 0xBA3F;  // u8[]: scale step (0..47) of each pre-scaled version
 constexpr uint16_t faces_dirty = 0xBA55;  // u8: 1 after the face list changed: the next face sort starts from scratch
@@ -393,14 +407,14 @@ constexpr uint16_t view_last_col = 0xBA95;  // u16: screen x of the last view co
 constexpr uint16_t view_centre_col = 0xBA97;  // u16: screen x of the view centre in angle units (view width x 16)
 constexpr uint16_t view_width16 = 0xBA99;  // u8: view width in units of 16 pixels (20, 16, 15)
 constexpr uint16_t face_class = 0xBA9A;  // u8: colour class of the face being drawn (high byte of face word 3 AND 0xF8)
-constexpr uint16_t surface = 0xBA9B;  // u8: surface code under the car (world builder); 16, 17, 19, 20 count as road; 14, 15, 17, 18, 255 change grip, drag and shaking (Part 6.2)
+constexpr uint16_t surface = 0xBA9B;  // u8: surface code under the car (world builder); 16, 17, 19, 20 count as road; 14, 15, 17, 18, 255 change grip, drag and shaking in the car physics; 28..31 are the weather and finish triggers
 constexpr uint16_t span_row = 0xBA9C;  // i16: first row of the polygon being filled (signed)
 constexpr uint16_t sky_colour = 0xBAA2;  // u16: colour word of the sky fill of the frame (low byte the colour)
 constexpr uint16_t ground_colour = 0xBAA4;  // u16: colour word of the ground fill of the frame
 constexpr uint16_t flash_frames = 0xBAA6;  // u8: frames of a lightning flash left (set to 2 when the lightning object is present; the sky is drawn lit while it runs)
 constexpr uint16_t bump_frames = 0xBAA7;  // u8: frames of a road bump left: the car height jumps by a random amount while non-zero
 constexpr uint16_t crash_pending = 0xBAA8;  // u8: cleared at the start of every frame_update; set during the frame when the car hits scenery or leaves the road plane; frame_draw turns it into a crash
-constexpr uint16_t near_hit = 0xBAA9;  // u16: set to 0xFFFF at the start of every frame_update; near_face_hits and crash_start use it (Part 6.3)
+constexpr uint16_t near_hit = 0xBAA9;  // u16: set to 0xFFFF at the start of every frame_update; the collision routines near_face_hits and crash_start set and read it (index of the face hit)
 constexpr uint16_t crash_object = 0xBAAB;  // u16: 2 x index of the object whose face the car crashed into (0 = none found)
 constexpr uint16_t crash_grace = 0xBAAD;  // u8: frames in which a pending crash is ignored (50 after life_reset; debug keys keep it at 1 or 2)
 constexpr uint16_t wall_hit = 0xBAAE;  // u8: set to 1 when the car hits a wall face (class 8..15) at speed
@@ -429,14 +443,14 @@ constexpr uint16_t parked_counts = 0xBAE0;  // u16[2]: face_count and vertex_cou
 constexpr uint16_t view_patch_sites = 0xBAE4;  // u16[24]: offsets in segment 1E12 of the 24 clip operands that view_setup rewrites (DS:BAE4..DS:BB13)
 constexpr uint16_t flake_offsets = 0xBB14;  // u16[]: offsets of the rain streaks and snow flakes (two words per intensity step), added to the frame random seeds
 constexpr uint16_t drop_next = 0xBB34;  // u8: index (0..63) of the windscreen drop written last (ring of 64)
-constexpr uint16_t screen_drops = 0xBB35;  // u8[64]: windscreen drop table (Part 7.7); cleared by life_reset
+constexpr uint16_t screen_drops = 0xBB35;  // u8[64]: windscreen drop table of the rain and snow overlay; cleared by life_reset
 constexpr uint16_t drop_pos = 0xBB75;  // u16[64]: windscreen drops: view-buffer offset of each drop, halved
 constexpr uint16_t drop_key = 0xBBF5;  // i16[64]: windscreen drops: position of each drop along the wiper sweep (0x8000 = out of reach of the wipers)
 constexpr uint16_t rain_level = 0xBC75;  // u16: rain intensity 0..8
 constexpr uint16_t snow_level = 0xBC77;  // u16: snow intensity 0..8
 constexpr uint16_t wind_level = 0xBC79;  // i16: wind strength of the weather (0 = calm); the wind force wanders between 512 and 1024 times it
 constexpr uint16_t wipers_on = 0xBC7B;  // u8: windscreen wipers running (W)
-constexpr uint16_t wiper_phase = 0xBC7C;  // u8: wiper sweep state (Part 7.7); cleared by life_reset
+constexpr uint16_t wiper_phase = 0xBC7C;  // u8: wiper sweep state of the windscreen overlay; cleared by life_reset
 constexpr uint16_t overlay_faces = 0xBC7D;  // u8[40]: five 8-byte face records (DS:BC7D, BC85, BC8D, BC95, BC9D) giving the vertex rings of the overlay quadrilaterals (headlight beam, dashboard edge, wiper blades); the overlay lines take their word 0 from DS:BC89 and DS:BC99
 constexpr uint16_t ticket_speed = 0xBCA5;  // u8: speed recorded when the police stopped the car; the ticket message prints 7 x value minus 0-7
 constexpr uint16_t tickets = 0xBCA6;  // u8: speeding tickets of the player in this leg
@@ -543,10 +557,10 @@ constexpr uint16_t music_seg = 0xC83F;  // u16: paragraph of the music block
 constexpr uint16_t music_status = 0xC841;  // u8: status byte of the music event being handled
 constexpr uint16_t music_stop_req = 0xC842;  // u8: bit 0: a music event stopped the music
 constexpr uint16_t voice_program = 0xC843;  // u8[16]: program number last set on each voice
-constexpr uint16_t loop_count = 0xC853;  // i16[3]: music loop counters of voices 0..2
-constexpr uint16_t loop_exit = 0xC859;  // u16[3]: music loop exit offsets of voices 0..2
-constexpr uint16_t loop_start = 0xC85F;  // u16[3]: music loop start offsets of voices 0..2
-constexpr uint16_t loop_status = 0xC865;  // u16[3]: status byte saved at each loop start
+constexpr uint16_t loop_count = 0xC853;  // i16[3]: the DOS driver's music loop counters of voices 0..2 (the sequencer keeps loop state for all 16 voices in tables of its own)
+constexpr uint16_t loop_exit = 0xC859;  // u16[3]: the DOS driver's music loop exit offsets of voices 0..2 (see loop_count)
+constexpr uint16_t loop_start = 0xC85F;  // u16[3]: the DOS driver's music loop start offsets of voices 0..2 (see loop_count)
+constexpr uint16_t loop_status = 0xC865;  // u16[3]: the DOS driver's status byte saved at each loop start of voices 0..2 (see loop_count)
 constexpr uint16_t fade_count = 0xC86B;  // i8: ticks to the next music fade step
 constexpr uint16_t note_word = 0xC86D;  // u16[16]: note word of each voice: high byte note, low byte 1/256 semitone
 constexpr uint16_t voice_velocity = 0xC88D;  // u8[16]: velocity of the last effect note per voice
@@ -742,7 +756,7 @@ namespace rseg {
 constexpr uint16_t key_commands = 0x0000;  // u16[64]: command routines of characters 0x40..0x7F
 constexpr uint16_t shake_pairs = 0x0F81;   // shake offsets of the view
 constexpr uint16_t quarter_sine = 0x0FF2;  // u16[129]
-constexpr uint16_t cosine = 0x10F6;        // u16[256], entry 0 = FFFF
+constexpr uint16_t cosine = 0x10F6;        // u16[256], entry 0 = FFFF: entry k is cos(32 k) (65535 = 1); read at byte offset A >> 4 for a first-octant angle A (odd offsets too), the word at byte offset t is cos(16 t) within 0.3 %, so the arctangent needs no rounding to multiples of 32; offsets up to 510 (the arctangent stays below 511 x 16)
 constexpr uint16_t arctan = 0x12F6;        // u16[512]
 constexpr uint16_t arctan_neg = 0x16F6;    // u16[512]: the arctangent negated
 constexpr uint16_t vert_table_a = 0x1AFA;  // vertical-angle tables
@@ -750,5 +764,14 @@ constexpr uint16_t vert_table_b = 0x1EFA;
 constexpr uint16_t sprite_scale_patterns = 0x267E;
 constexpr uint16_t visibility_records = 0x7004;
 constexpr uint16_t visibility_rows = 0x7068;
+// The rasteriser's clip operands, rewritten by view_setup for the view mode:
+// the five places P0..P4 of each span filler's clip record, and the two
+// limits of the filler of the face under the camera.
+inline constexpr uint16_t clip_fill[5] = {0x4220, 0x4226, 0x422B, 0x4234, 0x423D};         // ordinary faces
+inline constexpr uint16_t clip_fill_class0[5] = {0x435D, 0x4363, 0x4368, 0x4371, 0x437A};  // class-0 faces (OR-ed)
+inline constexpr uint16_t clip_blob[5] = {0x4418, 0x441E, 0x4423, 0x442C, 0x4435};         // points drawn as blobs
+inline constexpr uint16_t clip_thin[5] = {0x452F, 0x4535, 0x453A, 0x4543, 0x4546};         // thin lines
+constexpr uint16_t around_limit_ab = 0x3EEE;  // u16: view width W: the first edge of the face under the camera is filled when its x is below it
+constexpr uint16_t around_limit_bc = 0x3F1B;  // u16: view width W: likewise for the second edge
 
 }  // namespace rseg

@@ -10,6 +10,7 @@
 #include "dos/dos.h"
 #include "dos/portcfg.h"
 #include "flow/flow.h"
+#include "flow/flow_files.h"
 #include "flow/flow_menus.h"
 #include "flow/flow_race.h"
 #include "host/host.h"
@@ -374,56 +375,74 @@ TEST_F(RaceLoop, RestartPutsTheCarBackAndRestartsTheClock) {
   EXPECT_EQ(frames, 4);
 }
 
-TEST_F(RaceLoop, CrashSequences) {
-  struct {
-    const char *what;
-    uint8_t kind, roll;
-    int glass, water, rolls, pictures;
-  } const cases[] = {{"glass", 0, 0, 1, 0, 0, 0}, {"water with the roll", 1, 1, 0, 1, 40, 1},
-                     {"water without", 1, 0, 0, 1, 0, 0}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    for (int &n : counts) n = 0;
-    frames = 0;
-    frame_ticks_at.clear();
-    static uint8_t kind, roll;
-    kind = c.kind;
-    roll = c.roll;
-    // A crash at frame 1, seen when the outside view starts.
-    frame_script = [](int frame) {
-      if (frame == 1) {
-        ds_set_u8(ds::replay_request, 1);
-        ds_set_u8(ds::crash_kind, kind);
-        ds_set_u8(ds::water_roll_pending, roll);
-        ds_set_u8(ds::chase_view, 1);
-        ds_set_u8(ds::pic_colour_base, 128);
-      }
-      if (frame == 2) {
-        EXPECT_EQ(ds_u8(ds::water_roll_pending), 0);
-        EXPECT_EQ(ds_u8(ds::chase_view_shown), 1);
-        // Back in the cockpit (the chase view would use up the finish).
-        ds_set_u8(ds::replay_request, 0);
-        ds_set_u8(ds::chase_view, 0);
-        ds_set_u8(ds::surface, 31);
-      }
-    };
-    ds_set_u8(ds::surface, 16);
-    race_run();
-    EXPECT_EQ(counts[0], c.glass);
-    EXPECT_EQ(counts[1], c.water);
-    EXPECT_EQ(counts[2], c.rolls);
-    EXPECT_EQ(counts[3], c.pictures);
-    if (c.pictures) {
-      EXPECT_EQ(pictures_y, 103);
-      EXPECT_EQ(ds_u8(ds::pic_colour_base), 0);
+struct crash_case {
+  const char *what;
+  uint8_t kind, roll;
+  int glass, water, rolls, pictures;
+};
+
+const crash_case CRASH_CASES[] = {
+    {"glass", 0, 0, 1, 0, 0, 0},
+    {"water with the roll", 1, 1, 0, 1, 40, 1},
+    {"water without", 1, 0, 0, 1, 0, 0},
+};
+
+// A crash at frame 1, seen by the loop when the outside view starts. The
+// car lost (life_lost) asks for a key: Return, 3 s of the timer after frame
+// 1 began (the 40 steps of shaking take about 2.2 s).
+class RaceCrash : public RaceLoop, public ::testing::WithParamInterface<crash_case> {
+ protected:
+  std::string keys() override { return "@frame>=2,3:1C"; }
+};
+
+TEST_P(RaceCrash, Sequence) {
+  const crash_case &c = GetParam();
+  static uint8_t kind, roll;
+  kind = c.kind;
+  roll = c.roll;
+  frame_script = [](int frame) {
+    if (frame == 1) {
+      ds_set_u8(ds::replay_request, 1);
+      ds_set_u8(ds::crash_kind, kind);
+      ds_set_u8(ds::water_roll_pending, roll);
+      ds_set_u8(ds::chase_view, 1);
+      ds_set_u8(ds::pic_colour_base, 128);
     }
-    EXPECT_EQ(counts[4], 1);  // the outside view entered
-    // 40 shaking steps of one BIOS tick (8 timer ticks, the first one
-    // shorter) each lie between frames 1 and 2.
-    ASSERT_EQ(frame_ticks_at.size(), 3u);
-    if (!c.rolls) { EXPECT_GE(uint16_t(frame_ticks_at[2] - frame_ticks_at[1]), 39 * 8); }
+    if (frame == 2) {
+      // The car was lost: back in the cockpit on a new car, driving again.
+      EXPECT_EQ(ds_u8(ds::water_roll_pending), 0);
+      EXPECT_EQ(ds_u8(ds::chase_cam_manual), 0);
+      EXPECT_EQ(ds_u8(ds::cars_left), 2);
+      EXPECT_EQ(ds_u8(ds::chase_view), 0);
+      EXPECT_EQ(ds_u8(ds::chase_view_shown), 0);
+      EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_DRIVING);
+      EXPECT_EQ(ds_u8(ds::car_reset_req), 0);
+      ds_set_u8(ds::replay_request, 0);
+      ds_set_u8(ds::surface, 31);
+    }
+  };
+  ds_set_u16(ds::frame_count, 0);
+  ds_set_u8(ds::surface, 16);
+  race_run();
+  EXPECT_EQ(counts[0], c.glass);
+  EXPECT_EQ(counts[1], c.water);
+  EXPECT_EQ(counts[2], c.rolls);
+  EXPECT_EQ(counts[3], c.pictures);
+  if (c.pictures) {
+    EXPECT_EQ(pictures_y, 103);
+    EXPECT_EQ(ds_u8(ds::pic_colour_base), 0);
+  }
+  EXPECT_EQ(counts[4], 0);  // the lost car left the outside view before the loop saw it
+  // 40 shaking steps of one BIOS tick (8 timer ticks, the first one
+  // shorter) each lie between frames 1 and 2.
+  ASSERT_GE(frame_ticks_at.size(), 3u);
+  if (!c.rolls) {
+    EXPECT_GE(uint16_t(frame_ticks_at[2] - frame_ticks_at[1]), 39 * 8);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RaceCrash, ::testing::ValuesIn(CRASH_CASES),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
 
 // ---- the live view behind the main menu ----
 
