@@ -218,6 +218,7 @@ constexpr uint16_t veh_kind = 0x946F;  // u8: scratch: behaviour kind of the veh
 constexpr uint16_t joy_drive_bits = 0x947B;  // u8: driving bits from the joystick: 0..3 as kbd_drive_bits, +16 fire button
 constexpr uint16_t shake_frames = 0x947C;  // u8: frames of screen shake left
 constexpr uint16_t sprite_near = 0x947D;  // u8: 4 when the sprite being drawn is nearer than its own size, else 0 (first byte of a small work area that the sprite blitter shares)
+constexpr uint16_t chase_quadrant = 0x947D;  // u8: the same byte as sprite_near: camera_pos_update stores the chase camera's quadrant (chase_cam_yaw >> 6) here
 constexpr uint16_t update_count = 0x9484;  // u8: incremented once per frame_update (wraps)
 constexpr uint16_t car_damage = 0x9486;  // u16: damage bits: 0/1 steering pulls one way, 2 body follows the slope unfiltered and shakes harder, 3/4 brake circuits, 5 engine (force /4), 8+n gear position n broken (force /4), 14 marker of a silent random damage
 constexpr uint16_t pending_message = 0x9488;  // u16: message number that the race loop shows at the start of the next frame (0 = none)
@@ -356,6 +357,7 @@ constexpr uint16_t odo_glyphs = 0xB719;  // u8[66]: the odometer drum: digit gly
 constexpr uint16_t clock_glyphs = 0xB75B;  // u8[50]: clock digit glyphs 0..9, 5 rows of one byte each
 constexpr uint16_t replay_request = 0xB78D;  // u8: non-zero: frame_draw starts the instant replay after the overlays
 constexpr uint16_t overrev_phase = 0xB78E;  // u8: 2-bit counter: over-rev damage on every 4th overflow
+constexpr uint16_t vert_base = 0xB78F;  // i16[8]: base row of the vertical projection, read with octant_tab_offset[k] for k = 0 (below the camera, |dy| < D), 1 (above, |dy| < D), 4 (below, |dy| >= D), 5 (above, |dy| >= D) (game image)
 constexpr uint16_t octant_tab_offset = 0xB79F;  // u16[8]: per octant of a direction: byte offset added to the arctangent table index (game image)
 constexpr uint16_t octant_angle = 0xB7AF;  // u16[8]: base screen angle of each of the eight octants of a direction, including half the view width (written by view_setup)
 constexpr uint16_t octant_base = 0xB7BF;  // u16[8]: per octant of a direction: base heading angle (game image)

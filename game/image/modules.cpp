@@ -1,13 +1,18 @@
 // Start-up of the game's modules, in this order: the DOS services (heap,
 // timer, keyboard and focus-lost handlers), then the code pointers of the
-// sound driver, then those of the driving controls.
+// sound driver, then those of the driving controls, then the race's routine
+// table entries of the modules built so far.
 #include "image/modules.h"
 
 #include "dos/timer.h"
+#include "render/render_world.h"
+#include "sim/sim_collide.h"
 #include "sound/driver.h"
 
 void modules_init() {
   platform_init();
   sound_register_codeptrs();  // the sound driver's 46 entry points (segment 1ACE)
   // sim_register_codeptrs();    the 22 key commands (segment 0E12)
+  render_world_install();     // world building, projection and face order
+  sim_collide_install();      // the camera placement
 }

@@ -57,6 +57,8 @@ struct race_routine_table {
   void (*enh_frame_drawn)();
   void (*enh_stop)();
   void (*enh_sprites_loaded)();
+  void (*enh_world_begin)();          // once per rebuild of the visible world, before its first cell
+  void (*enh_world_cell)(uint16_t cell);  // every cell the rebuild visits (0..511), before its model
 };
 
 extern race_routine_table race_routines;

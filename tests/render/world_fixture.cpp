@@ -1,0 +1,106 @@
+#include "world_fixture.h"
+
+#include <cmath>
+
+#include "hcd_test_support.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
+#include "image/race_routines.h"
+
+namespace {
+
+constexpr double TURN = 65536.0;
+
+uint16_t clamp_fraction(double v) { return uint16_t(std::min(65535.0, std::round(v * 65536.0))); }
+
+// The renderer's fixed-point tables from their definitions: quarter sine,
+// cosine, arctangent (multiples of 32 angle units) and its negation, the
+// vertical rows (one row of the view is 38.4 angle units) and the octant words.
+void fixed_point_tables_install() {
+  for (int i = 0; i <= 128; i++)
+    rseg_set_u16(uint16_t(rseg::quarter_sine + 2 * i), clamp_fraction(std::sin(i * M_PI / 256.0)));
+  for (int i = 0; i < 256; i++)
+    rseg_set_u16(uint16_t(rseg::cosine + 2 * i), clamp_fraction(std::cos(i * 32 * 2 * M_PI / TURN)));
+  for (int i = 0; i < 512; i++) {
+    double a = std::atan(i / 512.0) * TURN / (2 * M_PI);
+    // At most 0x1FE0: the cosine table is read at (arctangent >> 4) and has 256 words.
+    uint16_t w = uint16_t(std::min(std::lround(a / 32) * 32, 0x1FE0L));
+    rseg_set_u16(uint16_t(rseg::arctan + 2 * i), w);
+    rseg_set_u16(uint16_t(rseg::arctan_neg + 2 * i), uint16_t(0 - w));
+    uint16_t row = uint16_t(std::lround(a / 38.4));
+    rseg_set_u16(uint16_t(rseg::vert_table_a + 2 * i), row);
+    rseg_set_u16(uint16_t(rseg::vert_table_b + 2 * i), uint16_t(0 - row));
+  }
+  const uint16_t tab_offset[8] = {0, 0x400, 0, 0x400, 0x400, 0, 0x400, 0};
+  const uint16_t base[8] = {0, 0x8000, 0x8000, 0, 0x4000, 0x4000, 0xC000, 0xC000};
+  for (int k = 0; k < 8; k++) {
+    ds_set_u16(uint16_t(ds::octant_tab_offset + 2 * k), tab_offset[k]);
+    ds_set_u16(uint16_t(ds::octant_base + 2 * k), base[k]);
+    ds_set_u16(uint16_t(ds::vert_base + 2 * k), 0);
+  }
+  ds_set_u16(uint16_t(ds::vert_base + 8), uint16_t(ROWS_PER_QUARTER_TURN));
+  ds_set_u16(uint16_t(ds::vert_base + 10), uint16_t(-ROWS_PER_QUARTER_TURN));
+}
+
+// The full window: its octant angles and centre column.
+void full_view_set() {
+  const uint16_t octant_angle[8] = {0x1400, 0x9400, 0x9400, 0x1400, 0x5400, 0x5400, 0xD400, 0xD400};
+  for (int k = 0; k < 8; k++) ds_set_u16(uint16_t(ds::octant_angle + 2 * k), octant_angle[k]);
+  ds_set_u16(ds::view_centre_col, FULL_VIEW_CENTRE);
+  ds_set_u16(ds::view_horizon, uint16_t(TEST_HORIZON));
+  ds_set_u16(ds::horizon_row, uint16_t(TEST_HORIZON));
+  ds_set_u16(ds::top_row, 96);
+}
+
+void face_block_set() {
+  ds_set_u32(ds::face_buf_ptr, far_make(FACE_SEG, 0));
+  ds_set_u32(ds::face_order_ptr, far_make(FACE_SEG, ORDER_OFF));
+  ds_set_u32(ds::face_key_ptr, far_make(FACE_SEG, KEY_OFF));
+  ds_set_u32(ds::colour_remap_ptr, far_make(FACE_SEG, REMAP_OFF));
+  for (int k = 0; k < 32; k++) seg_wr8(FACE_SEG, uint16_t(REMAP_OFF + k), uint8_t(k));
+  ds_set_u32(ds::scene_buf_ptr, far_make(SCENE_SEG, 0));
+  ds_set_u32(ds::stage_buf_ptr, far_make(STAGE_SEG, 0));
+  ds_set_u32(ds::vehicle_models_ptr, far_make(VEHICLE_SEG, 0));
+}
+
+}  // namespace
+
+uint16_t test_model_write(uint16_t seg, uint16_t at, const test_model &m) {
+  const uint16_t v = uint16_t(m.y.size());
+  seg_wr8(seg, at, uint8_t(m.faces.size()));
+  seg_wr8(seg, uint16_t(at + 1), uint8_t(v));
+  seg_wr8(seg, uint16_t(at + 2), uint8_t(m.sprites.size()));
+  seg_wr8(seg, uint16_t(at + 3), 0);
+  uint16_t p = uint16_t(at + 4);
+  for (const auto *arr : {&m.y, &m.x, &m.z})
+    for (int16_t w : *arr) seg_wr16(seg, p, uint16_t(w)), p = uint16_t(p + 2);
+  for (const auto &f : m.faces)
+    for (uint16_t w : f) seg_wr16(seg, p, w), p = uint16_t(p + 2);
+  for (const auto &s : m.sprites)
+    for (uint16_t w : s) seg_wr16(seg, p, w), p = uint16_t(p + 2);
+  return p;
+}
+
+void test_dir_entry(uint16_t seg, uint16_t index, uint16_t value) { seg_wr16(seg, uint16_t(2 * index), value); }
+
+uint16_t vtx_word(uint16_t table, uint16_t i) { return ds_u16(uint16_t(table + 2 * i)); }
+void vtx_word_set(uint16_t table, uint16_t i, uint16_t v) { ds_set_u16(uint16_t(table + 2 * i), v); }
+uint16_t face_word(uint16_t index, unsigned word) { return seg_rd16(FACE_SEG, uint16_t(10 * index + 2 * word)); }
+uint8_t face_byte(uint16_t index, unsigned byte) { return seg_rd8(FACE_SEG, uint16_t(10 * index + byte)); }
+uint16_t key_word(uint16_t i) { return seg_rd16(FACE_SEG, uint16_t(KEY_OFF + 2 * i)); }
+uint16_t order_word(uint16_t i) { return seg_rd16(FACE_SEG, uint16_t(ORDER_OFF + 2 * i)); }
+void key_order_set(uint16_t i, uint16_t key, uint16_t order) {
+  seg_wr16(FACE_SEG, uint16_t(KEY_OFF + 2 * i), key);
+  seg_wr16(FACE_SEG, uint16_t(ORDER_OFF + 2 * i), order);
+}
+
+void WorldTest::SetUp() {
+  test_load_sample_image();
+  race_routines_reset();
+  fixed_point_tables_install();
+  full_view_set();
+  face_block_set();
+  ds_set_u16(ds::gfx_mode_chosen, 19);
+}
+
+void WorldTest::TearDown() { race_routines_reset(); }
