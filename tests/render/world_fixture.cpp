@@ -65,6 +65,15 @@ void face_block_set() {
 
 }  // namespace
 
+test_model test_point_model(int16_t y, int16_t x, int16_t z) {
+  test_model m;
+  m.y = {y};
+  m.x = {x};
+  m.z = {z};
+  m.faces = {{face_w0(0, 0), 0, 0, 0}};
+  return m;
+}
+
 uint16_t test_model_write(uint16_t seg, uint16_t at, const test_model &m) {
   const uint16_t v = uint16_t(m.y.size());
   seg_wr8(seg, at, uint8_t(m.faces.size()));

@@ -27,6 +27,8 @@ struct test_model {
   std::vector<std::array<uint16_t, 4>> sprites;
 };
 
+// A model of one vertex and one point face.
+test_model test_point_model(int16_t y, int16_t x, int16_t z);
 // Writes the model at offset `at` of segment `seg`; returns the offset past it.
 uint16_t test_model_write(uint16_t seg, uint16_t at, const test_model &m);
 // Directory entry `index` of the directory at seg:0.
