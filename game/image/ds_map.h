@@ -357,7 +357,7 @@ constexpr uint16_t odo_glyphs = 0xB719;  // u8[66]: the odometer drum: digit gly
 constexpr uint16_t clock_glyphs = 0xB75B;  // u8[50]: clock digit glyphs 0..9, 5 rows of one byte each
 constexpr uint16_t replay_request = 0xB78D;  // u8: non-zero: frame_draw starts the instant replay after the overlays
 constexpr uint16_t overrev_phase = 0xB78E;  // u8: 2-bit counter: over-rev damage on every 4th overflow
-constexpr uint16_t vert_base = 0xB78F;  // i16[8]: base row of the vertical projection, read with octant_tab_offset[k] for k = 0 (below the camera, |dy| < D), 1 (above, |dy| < D), 4 (below, |dy| >= D), 5 (above, |dy| >= D) (game image)
+constexpr uint16_t vert_row_base = 0xB78F;  // i16[8]: per octant entry (parallel to octant_tab_offset) the base row of the vertical projection; entries 0, 1, 4, 5 are read: 0 and 1 for |dy| below the distance, 4 and 5 (DS:B797, DS:B799) plus and minus a quarter turn in rows (game image)
 constexpr uint16_t octant_tab_offset = 0xB79F;  // u16[8]: per octant of a direction: byte offset added to the arctangent table index (game image)
 constexpr uint16_t octant_angle = 0xB7AF;  // u16[8]: base screen angle of each of the eight octants of a direction, including half the view width (written by view_setup)
 constexpr uint16_t octant_base = 0xB7BF;  // u16[8]: per octant of a direction: base heading angle (game image)

@@ -487,7 +487,7 @@ void vertex_project_y(uint16_t v) {
   j = std::min<uint32_t>(j, 1022);
 
   uint16_t row = uint16_t(rseg::vert_table_a + j + word_at(ds::octant_tab_offset, k));
-  uint16_t y = uint16_t(ds_u16(ds::horizon_row) + word_at(ds::vert_base, k) + rseg_u16(row));
+  uint16_t y = uint16_t(ds_u16(ds::horizon_row) + word_at(ds::vert_row_base, k) + rseg_u16(row));
 
   int r = ds_i8(ds::cam_roll);
   if (r != 0) {

@@ -36,10 +36,10 @@ void fixed_point_tables_install() {
   for (int k = 0; k < 8; k++) {
     ds_set_u16(uint16_t(ds::octant_tab_offset + 2 * k), tab_offset[k]);
     ds_set_u16(uint16_t(ds::octant_base + 2 * k), base[k]);
-    ds_set_u16(uint16_t(ds::vert_base + 2 * k), 0);
+    ds_set_u16(uint16_t(ds::vert_row_base + 2 * k), 0);
   }
-  ds_set_u16(uint16_t(ds::vert_base + 8), uint16_t(ROWS_PER_QUARTER_TURN));
-  ds_set_u16(uint16_t(ds::vert_base + 10), uint16_t(-ROWS_PER_QUARTER_TURN));
+  ds_set_u16(uint16_t(ds::vert_row_base + 8), uint16_t(ROWS_PER_QUARTER_TURN));
+  ds_set_u16(uint16_t(ds::vert_row_base + 10), uint16_t(-ROWS_PER_QUARTER_TURN));
 }
 
 // The full window: its octant angles and centre column.
