@@ -13,7 +13,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "dos/timer.h"
+#include "enhanced/enhanced.h"
+#include "flow/flow.h"
+#include "gfx/vga.h"
 #include "image/mem.h"
+#include "image/modules.h"
+#include "render/render.h"
 #include "sample/sample_game.h"
 
 extern char **environ;
@@ -48,6 +54,16 @@ void test_load_sample_image() {
     fprintf(stderr, "sample image: %s\n", err);
     abort();
   }
+}
+
+void test_game_screen_start() {
+  enh_init(false, 1, 2, 100, 70, 7);
+  vga_init();
+  modules_init();
+  timer_install();
+  config_load();
+  mem_alloc_all();
+  frame_buffers_init();
 }
 
 namespace {

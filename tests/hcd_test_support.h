@@ -21,6 +21,12 @@ std::string test_sample_game_dir();
 // Loads the sample game's program image into `mem` (aborts on failure).
 void test_load_sample_image();
 
+// The game program's start-up of its screen on a host already initialised
+// (headless, with a game folder): the enhanced view off, the VGA compositor,
+// the modules (DOS platform, code pointers), the timer, then the game's own
+// start-up: mode 19 and page 1, the memory blocks, the view and mirror buffers.
+void test_game_screen_start();
+
 // Runs `argv` (argv[0] the program path) with the environment extended by
 // `env` ("NAME=value"), with no display, and collects its output.
 run_result test_run(const std::vector<std::string> &argv,

@@ -128,6 +128,7 @@ constexpr uint16_t pitch_target = 0x1292;  // i16: pitch impulse of this step (n
 constexpr uint16_t ground_speed_fine = 0x1294;  // u16: same estimate / 12 (32 x ground_speed)
 constexpr uint16_t ground_speed = 0x1296;  // u16: ground speed magnitude (octagonal estimate of the step length / 384)
 constexpr uint16_t speed_sq = 0x1298;  // u16: ground_speed squared (16-bit)
+constexpr uint16_t speed_sq_high = 0x129A;  // u16: word above speed_sq; car_physics clears it every step
 constexpr uint16_t engine_rpm = 0x129C;  // u16: engine speed; gauge = rpm/32
 constexpr uint16_t engine_rpm_prev = 0x129E;  // u16: engine_rpm of the previous step
 constexpr uint16_t on_ground = 0x12A0;  // u8: 1 while the wheels touch the ground
@@ -155,6 +156,10 @@ constexpr uint16_t replay_end = 0x16D6;  // u16: replay buffer position where th
 constexpr uint16_t chase_cam_manual = 0x16D8;  // u8: 1 after the player moved the chase camera
 constexpr uint16_t msg_table = 0x16DA;  // u16[52]: DS offset of the text record of each message number 0-51 (message_box)
 constexpr uint16_t msg9_player_digit = 0x17E9;  // u8: the player digit inside the text of message 9 ("0" + current_player)
+constexpr uint16_t msg22_cars_left = 0x194B;  // char[2]: cars left inside the text of message 22: tens digit (a blank below 10), units digit
+constexpr uint16_t msg49_digit = 0x1C18;  // u8: the digit of steer_sensitivity inside the text of message 49
+constexpr uint16_t replay_paused_text = 0x1ECC;  // text record printed on the replay panel when F9 pauses the replay
+constexpr uint16_t replay_running_text = 0x1ED5;  // text record printed on the replay panel when F9 lets the replay run again
 constexpr uint16_t path_1900 = 0x1900;  // char[]: string whose first byte is the drive letter (set at start)
 constexpr uint16_t playdisk_title_shown = 0x190C;  // char[18]: copy of playdisk_title for the screens, its 18th byte a space
 constexpr uint16_t path_1921 = 0x1921;  // char[]: string whose first byte is the drive letter (set at start)
@@ -322,6 +327,9 @@ constexpr uint16_t vga_solid_colours = 0xB6B9;  // u8[16]: 256-colour mode: draw
 constexpr uint16_t mouse_steering = 0xB6CA;  // u8: 1 = mouse drives the car (F7)
 constexpr uint16_t mouse_divisor = 0xB6CB;  // u8: mouse offset divisor = 59 - msg_answer
 constexpr uint16_t radio_station = 0xB6CC;  // u8: 0..2, cycled by the radio key
+constexpr uint16_t debug_cam = 0xB6CD;  // u8: debug camera switch: while non-zero the pedals only move debug_cam_word by 8 (nothing sets it)
+constexpr uint16_t debug_cam_word = 0xB6CE;  // i16: the word the pedals move while debug_cam is set
+constexpr uint16_t debug_flip = 0xB6D0;  // u8: toggled by the debug flip key while sim_freeze is set
 constexpr uint16_t mirror_redraw = 0xB6D1;  // u8: set when the mirror must be copied to the screen once more although mirror_on is clear (mirror just switched off); view_present clears it
 constexpr uint16_t mirror_on = 0xB6D2;  // u8: rear-view mirror shown
 constexpr uint16_t return_road_ok = 0xB6D3;  // u8: 1 after message 12 (64 frames off road); enables F6
@@ -338,6 +346,10 @@ constexpr uint16_t detail_level = 0xB6DD;  // u8: 0..2 scenery detail (F2)
 constexpr uint16_t near_dist = 0xB6DE;  // u16: detail distance 1 (1792 / 1088 / 768 at detail 2 / 1 / 0)
 constexpr uint16_t mid_dist = 0xB6E0;  // u16: detail distance 2 (3584 / 2176 / 1536)
 constexpr uint16_t far_dist = 0xB6E2;  // u16: detail distance 3 (7168 / 4352 / 3072)
+constexpr uint16_t chase_saved_ground_y = 0xB6E4;  // u16: ground_y saved on entering the chase view, restored on leaving it
+constexpr uint16_t chase_saved_slope_pitch = 0xB6E6;  // i16: slope_pitch saved with chase_saved_ground_y
+constexpr uint16_t chase_saved_slope_roll = 0xB6E8;  // i8: slope_roll saved on entering the chase view
+constexpr uint16_t chase_saved_surface = 0xB6E9;  // u8: surface saved on entering the chase view
 constexpr uint16_t debug_keys = 0xB6EA;  // u8: 1 when the debug keys are allowed (HCD_DEBUG_KEYS set)
 constexpr uint16_t sprite_mask_base = 0xB6ED;  // u16: random 16-bit mask (10..12 bits set) drawn by leg_state_reset
 constexpr uint16_t fkey_commands = 0xB6EF;  // u16[10]: near code pointers (segment 0x0E12) of the commands for characters 0x81..0x8A (F1..F10)
@@ -744,7 +756,7 @@ namespace rseg {
 constexpr uint16_t key_commands = 0x0000;  // u16[64]: command routines of characters 0x40..0x7F
 constexpr uint16_t shake_pairs = 0x0F81;   // shake offsets of the view
 constexpr uint16_t quarter_sine = 0x0FF2;  // u16[129]
-constexpr uint16_t cosine = 0x10F6;        // u16[256], entry 0 = FFFF
+constexpr uint16_t cosine = 0x10F6;        // u16[256], entry 0 = FFFF: entry k is cos(32 k) (65535 = 1); read at byte offset A >> 4 for a first-octant angle A (odd offsets too), the word at byte offset t is cos(16 t) within 0.3 %, so the arctangent needs no rounding to multiples of 32; offsets up to 510 (the arctangent stays below 511 x 16)
 constexpr uint16_t arctan = 0x12F6;        // u16[512]
 constexpr uint16_t arctan_neg = 0x16F6;    // u16[512]: the arctangent negated
 constexpr uint16_t vert_table_a = 0x1AFA;  // vertical-angle tables

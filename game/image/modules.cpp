@@ -7,12 +7,13 @@
 #include "dos/timer.h"
 #include "render/render_world.h"
 #include "sim/sim_collide.h"
+#include "sim/sim_controls.h"
 #include "sound/driver.h"
 
 void modules_init() {
   platform_init();
   sound_register_codeptrs();  // the sound driver's 46 entry points (segment 1ACE)
-  // sim_register_codeptrs();    the 22 key commands (segment 0E12)
+  sim_register_codeptrs();    // the 22 key commands (segment 0E12)
   render_world_install();     // world building, projection and face order
   sim_collide_install();      // the camera placement
 }

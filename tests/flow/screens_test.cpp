@@ -42,16 +42,7 @@ class Screens : public HostTest {
     HostTest::SetUp();
     host_fixture::step = 1000000;  // every clock read moves 1 ms on: ticks come
     host_set_game_dir(dir.c_str());
-    enh_init(false, 1, 2, 100, 70, 7);
-    vga_init();
-    sound_register_codeptrs();
-    platform_init();
-    timer_install();
-    // The game's own start-up: mode 19 and page 1, the memory blocks (work
-    // block, picture decoder), the view and mirror buffers.
-    config_load();
-    mem_alloc_all();
-    frame_buffers_init();
+    test_game_screen_start();
     kbd_install_for_test();
   }
   void TearDown() override {
