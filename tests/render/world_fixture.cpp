@@ -1,46 +1,11 @@
 #include "world_fixture.h"
 
-#include <cmath>
-
 #include "hcd_test_support.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
 
 namespace {
-
-constexpr double TURN = 65536.0;
-
-uint16_t clamp_fraction(double v) { return uint16_t(std::min(65535.0, std::round(v * 65536.0))); }
-
-// The renderer's fixed-point tables from their definitions: quarter sine,
-// cosine, arctangent (multiples of 32 angle units) and its negation, the
-// vertical rows (one row of the view is 38.4 angle units) and the octant words.
-void fixed_point_tables_install() {
-  for (int i = 0; i <= 128; i++)
-    rseg_set_u16(uint16_t(rseg::quarter_sine + 2 * i), clamp_fraction(std::sin(i * M_PI / 256.0)));
-  for (int i = 0; i < 256; i++)
-    rseg_set_u16(uint16_t(rseg::cosine + 2 * i), clamp_fraction(std::cos(i * 32 * 2 * M_PI / TURN)));
-  for (int i = 0; i < 512; i++) {
-    double a = std::atan(i / 512.0) * TURN / (2 * M_PI);
-    // At most 0x1FE0: the cosine table is read at (arctangent >> 4) and has 256 words.
-    uint16_t w = uint16_t(std::min(std::lround(a / 32) * 32, 0x1FE0L));
-    rseg_set_u16(uint16_t(rseg::arctan + 2 * i), w);
-    rseg_set_u16(uint16_t(rseg::arctan_neg + 2 * i), uint16_t(0 - w));
-    uint16_t row = uint16_t(std::lround(a / 38.4));
-    rseg_set_u16(uint16_t(rseg::vert_table_a + 2 * i), row);
-    rseg_set_u16(uint16_t(rseg::vert_table_b + 2 * i), uint16_t(0 - row));
-  }
-  const uint16_t tab_offset[8] = {0, 0x400, 0, 0x400, 0x400, 0, 0x400, 0};
-  const uint16_t base[8] = {0, 0x8000, 0x8000, 0, 0x4000, 0x4000, 0xC000, 0xC000};
-  for (int k = 0; k < 8; k++) {
-    ds_set_u16(uint16_t(ds::octant_tab_offset + 2 * k), tab_offset[k]);
-    ds_set_u16(uint16_t(ds::octant_base + 2 * k), base[k]);
-    ds_set_u16(uint16_t(ds::vert_row_base + 2 * k), 0);
-  }
-  ds_set_u16(uint16_t(ds::vert_row_base + 8), uint16_t(ROWS_PER_QUARTER_TURN));
-  ds_set_u16(uint16_t(ds::vert_row_base + 10), uint16_t(-ROWS_PER_QUARTER_TURN));
-}
 
 // The full window: its octant angles and centre column.
 void full_view_set() {
@@ -106,7 +71,6 @@ void key_order_set(uint16_t i, uint16_t key, uint16_t order) {
 void WorldTest::SetUp() {
   test_load_sample_image();
   race_routines_reset();
-  fixed_point_tables_install();
   full_view_set();
   face_block_set();
   ds_set_u16(ds::gfx_mode_chosen, 19);

@@ -1,6 +1,6 @@
 // A small frame scene in `mem` for the world-building, projection and
-// camera tests: the sample image, the face block and its arrays, model
-// directories, the full-window view and the renderer's fixed-point tables.
+// camera tests: the sample image with its fixed-point tables, the face block
+// and its arrays, model directories and the full-window view.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@ constexpr uint16_t VEHICLE_SEG = 0x7000;  // object models
 constexpr uint16_t ORDER_OFF = 16000, KEY_OFF = 19200, REMAP_OFF = 22400;
 constexpr uint16_t FULL_VIEW_CENTRE = 0x1400;
 constexpr int16_t TEST_HORIZON = 56;
-constexpr int ROWS_PER_QUARTER_TURN = 427;  // 16384 / 38.4, rounded
 
 // A model as the course files hold it: vertex arrays, 4-word faces and
 // 4-word sprite records (number, dX, dZ, dY).
