@@ -142,6 +142,20 @@ bool sample_write_data_files(const std::string &dir) {
   return true;
 }
 
+namespace {
+
+constexpr uint32_t ARCHIVE_ENTRY_BYTES = 14;
+constexpr uint32_t ARCHIVE_END_MARKER_BYTES = 4;  // the two zero hash words
+
+}  // namespace
+
+uint32_t sample_archive_dir_end() {
+  uint32_t entries = 0;
+  for (const sample_file &f : sample_game_files())
+    if (f.archive) entries++;
+  return ds::archive_dir + ARCHIVE_ENTRY_BYTES * entries + ARCHIVE_END_MARKER_BYTES;
+}
+
 void sample_put_files(sample_image *img) {
   // Path buffers: "C:" and room for a name.
   for (uint16_t path : {ds::path_00da, ds::path_0a8a, ds::path_0a9a, ds::car_path, ds::path_0aca,
@@ -180,7 +194,7 @@ void sample_put_files(sample_image *img) {
     sample_ds_put32(img, uint16_t(entry + 6), offset);
     sample_ds_put32(img, uint16_t(entry + 10), uint32_t(f.data.size()) + 1);
     offset += uint32_t(f.data.size());
-    entry = uint16_t(entry + 14);
+    entry = uint16_t(entry + ARCHIVE_ENTRY_BYTES);
   }
   sample_ds_put32(img, entry, 0);  // end marker
 }
