@@ -224,6 +224,7 @@ constexpr uint16_t veh_kind = 0x946F;  // u8: scratch: behaviour kind of the veh
 constexpr uint16_t joy_drive_bits = 0x947B;  // u8: driving bits from the joystick: 0..3 as kbd_drive_bits, +16 fire button
 constexpr uint16_t shake_frames = 0x947C;  // u8: frames of screen shake left
 constexpr uint16_t sprite_near = 0x947D;  // u8: 4 when the sprite being drawn is nearer than its own size, else 0 (first byte of a small work area that the sprite blitter shares)
+constexpr uint16_t chase_quadrant = 0x947D;  // u8: the same byte as sprite_near: camera_pos_update stores the chase camera's quadrant (chase_cam_yaw >> 6) here
 constexpr uint16_t update_count = 0x9484;  // u8: incremented once per frame_update (wraps)
 constexpr uint16_t car_damage = 0x9486;  // u16: damage bits: 0/1 steering pulls one way, 2 body follows the slope unfiltered and shakes harder, 3/4 brake circuits, 5 engine (force /4), 8+n gear position n broken (force /4), 14 marker of a silent random damage
 constexpr uint16_t pending_message = 0x9488;  // u16: message number that the race loop shows at the start of the next frame (0 = none)

@@ -60,6 +60,9 @@ struct race_routine_table {
   // ---- the sprites' share of the drawing pass ----
   void (*sprites_frame_prepare)();           // list, projection, sort, animation, far drift, sprite contacts
   void (*sprite_merge_draw)(uint16_t entry);  // sprite-list entry at its turn among the faces
+  // ---- the enhanced view's record of the cells the world builder visits ----
+  void (*enh_world_begin)();          // once per rebuild of the visible world, before its first cell
+  void (*enh_world_cell)(uint16_t cell);  // every cell the rebuild visits (0..511), before its model
 };
 
 extern race_routine_table race_routines;
