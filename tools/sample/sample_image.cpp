@@ -5,6 +5,7 @@
 
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_course.h"
 #include "sample/sample_files.h"
 #include "sample/sample_tables.h"
 
@@ -72,4 +73,5 @@ void sample_image_build(sample_image *img) {
   sample_put_screens(img);
   sample_put_sound(img);
   sample_put_menus(img);
+  sample_put_course(img);
 }
