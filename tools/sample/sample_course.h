@@ -58,6 +58,7 @@ struct sample_leg_info {
   std::string course_code;
   int leg;                  // 0..
   std::string title;
+  std::vector<std::string> rows, levels;  // the text map (levels empty: all 0)
   std::vector<uint16_t> cell_map;  // 512 words
   int start_cell, finish_cell;     // row * 32 + column
   uint16_t start_heading;          // 0 north (+Z), 0x4000 east

@@ -342,7 +342,7 @@ struct builder {
     road_run(DEAD_END_Z, H);
     edge_lines(DEAD_END_Z, H);
     centre_dash(640, 1408);
-    m.line(K_DECOR, C_WHITE, road(-EDGE_LINE, 128), road(EDGE_LINE, 128), 1);  // the start line
+    if (s.feature == cm_feature::start) m.line(K_DECOR, C_WHITE, road(-EDGE_LINE, 128), road(EDGE_LINE, 128), 1);
     // A barrier where the road begins.
     const int bx = W + 60, top = 12;
     m.quad(K_WALL, C_BANNER_RED, C_BANNER_WHITE, {-bx, 4, DEAD_END_Z}, {bx, 4, DEAD_END_Z}, {bx, top, DEAD_END_Z},

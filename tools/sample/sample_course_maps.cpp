@@ -990,7 +990,12 @@ std::vector<sample_leg_info> sample_course_legs() {
       sample_leg_info info;
       info.course_code = b.text->code;
       info.leg = int(leg);
-      info.title = b.text->legs[leg].title;
+      const leg_text &t = b.text->legs[leg];
+      info.title = t.title;
+      for (int r = 0; r < ROWS; r++) {
+        info.rows.push_back(t.rows[r]);
+        if (t.levels[0]) info.levels.push_back(t.levels[r]);
+      }
       info.cell_map.assign(m.words, m.words + CELLS);
       info.start_cell = m.start;
       info.finish_cell = m.finish;
