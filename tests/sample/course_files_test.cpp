@@ -9,6 +9,7 @@
 #include "dos/dos.h"
 #include "dos/portcfg.h"
 #include "flow/flow_files.h"
+#include "course_folder.h"
 #include "hcd_test_support.h"
 #include "host/host.h"
 #include "image/ds_map.h"
@@ -26,26 +27,8 @@ constexpr uint16_t SPRITE_FILE = 0x2500;
 constexpr uint16_t RIVAL_ROOM = 2280, CAR_MODEL_ROOM = 2280, STAGE_ROOM = 65000, VEHICLES_ROOM = 32240, LANES_ROOM = 7790;
 constexpr uint16_t ARCHIVE_ENTRY = 14, ARCHIVE_DIR_END = 0x074C;
 
-void ds_text(uint16_t off, const std::string &s) {
-  for (size_t i = 0; i <= s.size(); i++) ds_set_u8(uint16_t(off + i), i < s.size() ? uint8_t(s[i]) : 0);
-}
-
-class CourseFiles : public ::testing::Test {
+class CourseFiles : public CourseFolder {
  protected:
-  void SetUp() override {
-    test_load_sample_image();
-    plat_heap_init();
-    portcfg_reset();
-    dir = test_sample_game_dir();
-    host_set_game_dir(dir.c_str());
-    ASSERT_EQ(playdisk_load(), 0);
-  }
-  void TearDown() override {
-    dos_close_all();
-    host_set_game_dir(nullptr);
-    test_remove_tree(dir);
-  }
-
   // The size of a game file as its loads see it (archive or loose), -1
   // when it is nowhere.
   long file_size(uint16_t path) {
@@ -61,12 +44,6 @@ class CourseFiles : public ::testing::Test {
     return size;
   }
 
-  // "C:" + a name into the scratch path, which the loads take.
-  uint16_t path(const std::string &name) {
-    ds_text(ds::path_0a9a, "C:" + name);
-    return ds::path_0a9a;
-  }
-
   void far_load_within(const std::string &name, uint16_t room) {
     SCOPED_TRACE(name);
     long size = file_size(path(name));
@@ -78,8 +55,6 @@ class CourseFiles : public ::testing::Test {
     EXPECT_EQ(ds_u16(ds::loaded_size), size);
     crt_ffree(block);
   }
-
-  std::string dir;
 };
 
 TEST_F(CourseFiles, EveryLegsFilesLoadWithinTheirRooms) {

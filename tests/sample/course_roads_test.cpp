@@ -15,6 +15,7 @@
 #include "dos/dos.h"
 #include "dos/portcfg.h"
 #include "flow/flow_files.h"
+#include "course_folder.h"
 #include "hcd_test_support.h"
 #include "host/host.h"
 #include "image/ds_map.h"
@@ -31,10 +32,6 @@ const int DROW[4] = {-1, 0, 1, 0}, DCOL[4] = {0, 1, 0, -1};
 // Face classes (high byte of face word 3, & 0xF8).
 constexpr int WALL_LOW = 0x08, WALL_HIGH = 0x0F, WATER = 0x70, DECK = 0xA0, FINISH = 0xF8;
 bool road_class(int k) { return (k >= 0x80 && k <= 0xA0 && k != 0x90) || k >= 0xE0; }
-
-void ds_text(uint16_t off, const std::string &s) {
-  for (size_t i = 0; i <= s.size(); i++) ds_set_u8(uint16_t(off + i), i < s.size() ? uint8_t(s[i]) : 0);
-}
 
 struct face {
   int kind, cls;
@@ -95,30 +92,18 @@ struct leg_world {
   }
 };
 
-class CourseRoads : public ::testing::Test {
+class CourseRoads : public CourseFolder {
  protected:
   void SetUp() override {
-    test_load_sample_image();
-    plat_heap_init();
-    portcfg_reset();
-    dir = test_sample_game_dir();
-    host_set_game_dir(dir.c_str());
+    CourseFolder::SetUp();
     scene = crt_fmalloc(63460);
     stage = crt_fmalloc(65000);
-    ds_text(ds::path_0a9a, "C:MENUSCN.DAT");
-    file_load_far(ds::path_0a9a, scene);
-  }
-  void TearDown() override {
-    dos_close_all();
-    host_set_game_dir(nullptr);
-    test_remove_tree(dir);
+    file_load_far(path("MENUSCN.DAT"), scene);
   }
 
   void load(const sample_leg_info &leg, leg_world *w) {
-    ds_text(ds::path_0a9a, "C:" + leg.course_code + ds_string(STAGE_TAIL));
-    file_load_far(ds::path_0a9a, stage);
-    ds_text(ds::path_0a9a, "C:" + leg.course_code + char('A' + leg.leg) + ds_string(LEG_MAP_TAIL));
-    file_load_near(ds::path_0a9a, ds::leg_map);
+    file_load_far(path(leg.course_code + ds_string(STAGE_TAIL)), stage);
+    file_load_near(path(leg.course_code + char('A' + leg.leg) + ds_string(LEG_MAP_TAIL)), ds::leg_map);
     for (int cell = 0; cell < CELLS; cell++) {
       uint16_t word = ds_u16(uint16_t(ds::cell_map + 2 * cell));
       w->cells[cell] = word;
@@ -141,7 +126,6 @@ class CourseRoads : public ::testing::Test {
     w->heading = uint16_t(((ds_u16(ds::obj_heading) & 0xFF) + 64) << 8);
   }
 
-  std::string dir;
   uint32_t scene = 0, stage = 0;
 };
 
