@@ -15,6 +15,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_course.h"
+#include "sample/sample_course_things.h"
 #include "sample/sample_files.h"
 
 namespace {
@@ -57,6 +58,33 @@ class CourseFiles : public CourseFolder {
   }
 };
 
+// The sprite file at DS:2500 as the pre-scaling reads it: per sprite its
+// size, a row table of pixel offsets and a table of row widths, every row
+// inside the pixel data, narrower than the sprite and than 64.
+void sprite_file_is_whole(uint16_t size) {
+  int count = ds_u16(SPRITE_FILE + 6);
+  uint16_t start = ds_u16(SPRITE_FILE + 2), end = ds_u16(SPRITE_FILE + 4);
+  EXPECT_LE(count, 32);
+  for (int n = 1; n < count; n++) {
+    SCOPED_TRACE("sprite " + std::to_string(n));
+    uint16_t rec = uint16_t(SPRITE_FILE + 8 * n);
+    int w = ds_u8(rec), h = ds_u8(uint16_t(rec + 1));
+    uint16_t rows = ds_u16(uint16_t(rec + 2)), widths = ds_u16(uint16_t(rec + 4));
+    ASSERT_TRUE(w > 0 && h > 0);
+    ASSERT_LE(rows + 2 * h, size);
+    ASSERT_LE(widths + 2 * h, size);
+    for (int y = 0; y < h; y++) {
+      uint16_t at = ds_u16(uint16_t(SPRITE_FILE + rows + 2 * y));
+      int n_px = ds_u8(uint16_t(SPRITE_FILE + widths + 2 * y)) & 0x3F;
+      EXPECT_LE(n_px, w);
+      EXPECT_EQ((w - n_px) % 2, 0) << "rows are centred";
+      EXPECT_GE(at, start);
+      EXPECT_LE(at + n_px, end);
+    }
+  }
+  EXPECT_LE(sample_sprite_prescaled_size(), 0xD000u) << "the pre-scaled versions fit their block";
+}
+
 TEST_F(CourseFiles, EveryLegsFilesLoadWithinTheirRooms) {
   std::set<std::string> cars;
   for (int car = 0; car < ds_u8(ds::car_count); car++) {
@@ -96,6 +124,7 @@ TEST_F(CourseFiles, EveryLegsFilesLoadWithinTheirRooms) {
       file_load_near(path(stem + ds_string(SPRITES_TAIL)), SPRITE_FILE);
       EXPECT_EQ(ds_u16(ds::sprite_key), 0xBEEF);
       EXPECT_EQ(ds_u16(SPRITE_FILE + 4) + 256, sprites) << "the remap table follows the pixels";
+      sprite_file_is_whole(uint16_t(sprites));
 
       // The leg map covers the leg's data up to the object table's lanes.
       std::string map = code + char('A' + leg) + ds_string(LEG_MAP_TAIL);
@@ -113,12 +142,10 @@ TEST_F(CourseFiles, EveryLegsFilesLoadWithinTheirRooms) {
       while (route_end < 10 && ds_u8(uint16_t(ds::rival_route_a + route_end))) route_end++;
       EXPECT_LT(route_end, 10) << "a rival's route ends at the finish";
 
-      // Stage, vehicles and lanes: by the course's name and by the leg's.
-      for (const std::string &base : {code, stem}) {
-        far_load_within(base + ds_string(STAGE_TAIL), STAGE_ROOM);
-        far_load_within(base + ds_string(VEHICLES_TAIL), VEHICLES_ROOM);
-        far_load_within(base + ds_string(LANES_TAIL), LANES_ROOM);
-      }
+      // Stage, vehicles and lanes: their tails replace the leg's letter.
+      far_load_within(code + ds_string(STAGE_TAIL), STAGE_ROOM);
+      far_load_within(code + ds_string(VEHICLES_TAIL), VEHICLES_ROOM);
+      far_load_within(code + ds_string(LANES_TAIL), LANES_ROOM);
     }
   }
   EXPECT_EQ(legs_seen, 5);

@@ -172,15 +172,26 @@ TEST_F(CourseRoads, EveryLegDrivesFromItsStartToAFinish) {
         }
       }
 
-    // Slopes a car climbs at speed: at most 1 in 4.
+    // Nothing solid stands on the road.
+    for (int cell = 0; cell < CELLS; cell++)
+      for (const face &road : w.faces[cell]) {
+        if (road.kind < 2 || !road_class(road.cls)) continue;
+        for (const face &f : w.faces[cell]) {
+          if (f.cls < WALL_LOW || f.cls > WALL_HIGH) continue;
+          for (const auto &p : f.v) EXPECT_FALSE(inside(road, p[0], p[1])) << "a wall on the road in cell " << cell;
+        }
+      }
+
+    // Slopes a car climbs at speed: at most 1 in 10 (heights and distances
+    // in the same unit).
     for (int cell = 0; cell < CELLS; cell++)
       for (const face &f : w.faces[cell]) {
         if (f.kind < 2 || !road_class(f.cls)) continue;
         for (size_t i = 0; i < f.v.size(); i++) {
           const auto &a = f.v[i], &b = f.v[(i + 1) % f.v.size()];
-          double run = std::hypot(a[0] - b[0], a[1] - b[1]) / 4;  // world units
+          double run = std::hypot(a[0] - b[0], a[1] - b[1]);
           if (run > 0) {
-            EXPECT_LE(std::abs(a[2] - b[2]) / run, 0.26) << "cell " << cell;
+            EXPECT_LE(std::abs(a[2] - b[2]) / run, 0.1) << "cell " << cell;
           }
         }
       }

@@ -33,7 +33,7 @@ constexpr char SAMPLE_VIEW_PALETTE[] = "MENULO.PAL";
 // The leg map covers DS:9592 (leg_map) up to the end of the object table's
 // lanes (DS:AFB8).
 constexpr uint16_t SAMPLE_LEG_MAP_SIZE = 0xAFB9 - 0x9592;
-constexpr uint16_t SAMPLE_LEG_GRAVITY = 64;
+constexpr uint16_t SAMPLE_LEG_GRAVITY = 240;  // the gravity the sample cars are tuned for
 
 // Image content: the tails and open modes of the leg loads, the palette
 // name, the visibility records and rows and the sprite scaling patterns of

@@ -11,10 +11,10 @@ namespace {
 
 constexpr int H = CELL_HALF;
 constexpr int W = ROAD_HALF;
-constexpr int GROUND = -2;      // fields lie just below the road
-constexpr int WATER_Y = -24;    // water lies this far below the banks
+constexpr int GROUND = -4;      // fields lie just below the road
+constexpr int WATER_Y = -96;    // water lies this far below the banks
 constexpr int SHORE = 320;      // width of a shore's slope
-constexpr int CREST = 40;       // height of a crest (and depth of a dip)
+constexpr int CREST = 96;       // height of a crest (and depth of a dip)
 constexpr int EDGE_LINE = 210;  // edge lines, from the centre line
 constexpr int FINISH_HALF = 256, TRIGGER_HALF = 512;
 constexpr int DEAD_END_Z = -1024;
@@ -156,7 +156,7 @@ struct builder {
   }
 
   void mound() {
-    const int base = 1200, top = 120;
+    const int base = 1200, top = 480;
     cm_point peak = {0, top, 0};
     cm_point c[4] = {{-base, GROUND, -base}, {base, GROUND, -base}, {base, GROUND, base}, {-base, GROUND, base}};
     for (int i = 0; i < 4; i++)
@@ -170,7 +170,7 @@ struct builder {
   void tree(int x, int z, int size) {
     int y = h(z) + GROUND;
     m.line(K_WALL, C_EARTH, {x, y, z}, {x, y + 3 * size / 4, z}, 1);
-    int r = 16 * size / 5, low = y + size / 2, wide = y + size + size / 4, top = y + 2 * size + size / 2;
+    int r = 4 * size / 5, low = y + size / 2, wide = y + size + size / 4, top = y + 2 * size + size / 2;
     m.quad(K_DECOR, C_FOREST, C_GRASS, {x - r, wide, z}, {x, low, z}, {x + r, wide, z}, {x, top, z});
     m.quad(K_DECOR, C_FOREST, C_FOREST, {x, wide, z - r}, {x, low, z}, {x, wide, z + r}, {x, top, z});
   }
@@ -182,7 +182,7 @@ struct builder {
         {{-1400, -1700}, {-300, -1400}, {800, -1700}, {1600, -1200}, {-1700, -600}, {-600, -500}, {500, -300},
          {1500, -100}, {-1200, 500}, {0, 700}, {1000, 900}, {-1600, 1500}, {-400, 1700}, {1500, 1700}},
     };
-    for (const auto &p : spots[s.variant & 1]) tree(p[0], p[1], 36 + (p[0] * 3 + p[1] + 8192) % 5 * 4);
+    for (const auto &p : spots[s.variant & 1]) tree(p[0], p[1], 144 + (p[0] * 3 + p[1] + 8192) % 5 * 16);
     m.sprite(SPR_TREE, ground(-600, 1300));
     m.sprite(SPR_FIR, ground(1300, -1100));
     m.sprite(SPR_BUSH, ground(-200, -1000));  // optional: its first byte is above 17
@@ -191,28 +191,28 @@ struct builder {
   // A hedgerow along a line on the ground.
   void hedge(int x0, int z0, int x1, int z1) {
     cm_point a = ground(x0, z0), b = ground(x1, z1);
-    m.quad(K_DECOR, C_FOREST, C_GRASS, a, b, {b.x, b.y + 8, b.z}, {a.x, a.y + 8, a.z});
+    m.quad(K_DECOR, C_FOREST, C_GRASS, a, b, {b.x, b.y + 32, b.z}, {a.x, a.y + 32, a.z});
   }
 
   // A wooden fence: two rails on posts.
   void fence(int x0, int z0, int x1, int z1) {
     cm_point a = ground(x0, z0), b = ground(x1, z1);
-    for (int y : {4, 8}) m.line(K_DECOR, C_EARTH, {a.x, a.y + y, a.z}, {b.x, b.y + y, b.z});
+    for (int y : {16, 32}) m.line(K_DECOR, C_EARTH, {a.x, a.y + y, a.z}, {b.x, b.y + y, b.z});
     const int posts = 4;
     for (int i = 0; i <= posts; i++) {
       cm_point p = ground(x0 + (x1 - x0) * i / posts, z0 + (z1 - z0) * i / posts);
-      m.line(K_DECOR, C_EARTH, p, {p.x, p.y + 10, p.z});
+      m.line(K_DECOR, C_EARTH, p, {p.x, p.y + 40, p.z});
     }
   }
 
   // Telegraph poles with their wire.
   void poles(int x, int z0, int z1) {
-    const int top = 64, step = 1024;
+    const int top = 256, step = 1024;
     cm_point last{};
     for (int z = z0; z <= z1; z += step) {
       cm_point foot = ground(x, z), head = {foot.x, foot.y + top, foot.z};
       m.line(K_WALL, C_EARTH, foot, head, 1);
-      m.line(K_DECOR, C_BLACK, {head.x - 40, head.y - 4, head.z}, {head.x + 40, head.y - 4, head.z});
+      m.line(K_DECOR, C_BLACK, {head.x - 40, head.y - 16, head.z}, {head.x + 40, head.y - 16, head.z});
       if (z != z0) m.line(K_DECOR, C_BLACK, last, head);
       last = head;
     }
@@ -231,11 +231,11 @@ struct builder {
       m.sprite(SPR_HAY, ground(-900 + 300 * v, 700));
       m.sprite(SPR_HAY, ground(1100, -800 + 200 * v));
     } else if (s.terrain == cm_terrain::grass) {
-      if (v) tree(-800, 600, 44);
+      if (v) tree(-800, 600, 176);
       m.sprite(SPR_FLOWERS, ground(-1200 + 400 * v, -900));
       m.sprite(SPR_BUSH, ground(1300, 1100 - 500 * v));
     }
-    if (v == 1) m.sprite(SPR_CLOUD, {0, 420, 0});
+    if (v == 1) m.sprite(SPR_CLOUD, {0, 1680, 0});
   }
 
   // ---- roads --------------------------------------------------------------------------
@@ -327,7 +327,7 @@ struct builder {
         m.quad(K_FINISH, colour, colour, road(x0, z0), road(x0 + cw, z0), road(x0 + cw, z0 + rh), road(x0, z0 + rh), true);
       }
     // The banner over the road on two posts.
-    const int post = W + 80, low = 40, high = 58, squares = 8;
+    const int post = W + 160, low = 160, high = 232, squares = 8;
     for (int x : {-post, post}) m.line(K_WALL, C_WHITE, {x, 0, 0}, {x, high, 0}, 2);
     for (int i = 0; i < squares; i++) {
       int x0 = -post + 2 * post * i / squares, x1 = -post + 2 * post * (i + 1) / squares;
@@ -344,8 +344,8 @@ struct builder {
     centre_dash(640, 1408);
     if (s.feature == cm_feature::start) m.line(K_DECOR, C_WHITE, road(-EDGE_LINE, 128), road(EDGE_LINE, 128), 1);
     // A barrier where the road begins.
-    const int bx = W + 60, top = 12;
-    m.quad(K_WALL, C_BANNER_RED, C_BANNER_WHITE, {-bx, 4, DEAD_END_Z}, {bx, 4, DEAD_END_Z}, {bx, top, DEAD_END_Z},
+    const int bx = W + 60, top = 48;
+    m.quad(K_WALL, C_BANNER_RED, C_BANNER_WHITE, {-bx, 16, DEAD_END_Z}, {bx, 16, DEAD_END_Z}, {bx, top, DEAD_END_Z},
            {-bx, top, DEAD_END_Z});
     for (int x : {-bx, bx}) m.line(K_WALL, C_WHITE, {x, 0, DEAD_END_Z}, {x, top, DEAD_END_Z}, 1);
   }
@@ -415,7 +415,7 @@ struct builder {
   // Stone walls on both sides, in short pieces so that the car meets the
   // piece it touches.
   void walls() {
-    const int x = W + 180, top = 10, piece = 256;
+    const int x = W + 180, top = 40, piece = 256;
     for (int sign : {-1, 1})
       for (int z = -H; z < H; z += piece) {
         cm_point a = road(sign * x, z), b = road(sign * x, z + piece);
@@ -423,17 +423,19 @@ struct builder {
       }
   }
 
+  // The deck carries the road and a walkway on each side (off the road to
+  // the car), behind railings.
   void bridge() {
-    const int rail = W + 20, rail_top = 10, deck = 8;
+    const int walk = W + 100, rail_top = 40, deck = 32, walk_end = H - 240;
     for (int sign : {-1, 1}) {
-      int x = sign * W;
-      m.quad(K_DECOR, C_CONCRETE, C_ROCK, {x, 0, -H}, {x, 0, H}, {x, -deck, H}, {x, -deck, -H});
-      m.line(K_WALL, C_WHITE, {sign * rail, rail_top, -H}, {sign * rail, rail_top, H});
-      for (int z = -1536; z <= 1536; z += 1024) m.line(K_WALL, C_WHITE, {sign * rail, 0, z}, {sign * rail, rail_top, z});
+      int x0 = sign * W, x1 = sign * walk;
+      m.quad(K_GRASS, C_CONCRETE, C_CONCRETE, {x0, 0, -walk_end}, {x1, 0, -walk_end}, {x1, 0, walk_end}, {x0, 0, walk_end}, true);
+      m.quad(K_DECOR, C_CONCRETE, C_ROCK, {x1, 0, -walk_end}, {x1, 0, walk_end}, {x1, -deck, walk_end}, {x1, -deck, -walk_end});
+      m.line(K_WALL, C_WHITE, {x1, rail_top, -walk_end}, {x1, rail_top, walk_end});
+      for (int z = -1536; z <= 1536; z += 1024) m.line(K_WALL, C_WHITE, {x1, 0, z}, {x1, rail_top, z});
     }
     for (int z : {-900, 900})
-      m.quad(K_DECOR, C_CONCRETE, C_ROCK, {-W + 40, WATER_Y, z}, {W - 40, WATER_Y, z}, {W - 40, -deck, z},
-             {-W + 40, -deck, z});
+      m.quad(K_DECOR, C_CONCRETE, C_ROCK, {-W, WATER_Y, z}, {W, WATER_Y, z}, {W, -deck, z}, {-W, -deck, z});
   }
 
   // What stands beside a plain road: trees and a fence, or telegraph poles
@@ -443,7 +445,7 @@ struct builder {
     const int near = W + 360, far = W + 600;
     if (s.road_sides == (SIDE_N | SIDE_S)) {
       if (s.roadside == 1) {
-        for (int z : {-1536, -512, 512, 1536}) tree(-far, z, 40 + (z & 0x300) / 64);
+        for (int z : {-1536, -512, 512, 1536}) tree(-far, z, 160 + (z & 0x300) / 16);
         fence(near, -H, near, H);
       } else {
         poles(-near, -1536, 1536);
@@ -453,7 +455,7 @@ struct builder {
       if (s.roadside == 1) {
         for (double a : {15.0, 45.0, 75.0}) {
           cm_point p = arc(H + far, a);
-          tree(p.x, p.z, 44);
+          tree(p.x, p.z, 176);
         }
       } else {
         cm_point last = arc(H + near, 0);
@@ -473,8 +475,8 @@ struct builder {
     if (s.road_sides == (SIDE_N | SIDE_S)) spots = {{-W - 70, 0, -1024}, {W + 70, 0, -1024}, {-W - 70, 0, 1024}, {W + 70, 0, 1024}};
     else if (s.road_sides == (SIDE_S | SIDE_E)) spots = {arc(H + W + 70, 20), arc(H + W + 70, 45), arc(H + W + 70, 70)};
     for (const cm_point &p : spots) {
-      m.line(K_DECOR, C_WHITE, p, {p.x, p.y + 8, p.z});
-      m.point(K_DECOR, C_TAIL_LAMP, {p.x, p.y + 8, p.z}, 0);
+      m.line(K_DECOR, C_WHITE, p, {p.x, p.y + 32, p.z});
+      m.point(K_DECOR, C_TAIL_LAMP, {p.x, p.y + 32, p.z}, 0);
     }
   }
 
@@ -504,30 +506,30 @@ struct builder {
   }
 
   void house(const frame &f, uint8_t wall_a, uint8_t wall_b) {
-    const int w = 200, d = 160, wall = 36, ridge = 58;
+    const int w = 200, d = 160, wall = 144, ridge = 232;
     walls_box(f, w, d, wall, wall_a, wall_b);
     for (int x : {-120, 120}) {
-      window(f, x, 20, d + 4, 36, 10);
-      window(f, x, 20, -d - 4, 36, 10);
+      window(f, x, 80, d + 4, 36, 40);
+      window(f, x, 80, -d - 4, 36, 40);
     }
-    m.quad(K_DECOR, C_EARTH, C_EARTH, f.at(-20, 0, d + 4), f.at(20, 0, d + 4), f.at(20, 22, d + 4), f.at(-20, 22, d + 4));
+    m.quad(K_DECOR, C_EARTH, C_EARTH, f.at(-20, 0, d + 4), f.at(20, 0, d + 4), f.at(20, 88, d + 4), f.at(-20, 88, d + 4));
     gable_roof(f, w, d, wall, ridge, wall_a, C_ROOF);
   }
 
   void barn(const frame &f) {
-    const int w = 320, d = 240, wall = 44, ridge = 80;
+    const int w = 320, d = 240, wall = 176, ridge = 320;
     walls_box(f, w, d, wall, C_ROOF, C_BRICK);
-    m.quad(K_DECOR, C_EARTH, C_BLACK, f.at(-90, 0, d + 4), f.at(90, 0, d + 4), f.at(90, 38, d + 4), f.at(-90, 38, d + 4));
+    m.quad(K_DECOR, C_EARTH, C_BLACK, f.at(-90, 0, d + 4), f.at(90, 0, d + 4), f.at(90, 152, d + 4), f.at(-90, 152, d + 4));
     gable_roof(f, w, d, wall, ridge, C_ROOF, C_ROCK);
   }
 
   void church(const frame &f) {
-    const int w = 180, d = 320, wall = 50, ridge = 80;
+    const int w = 180, d = 320, wall = 200, ridge = 320;
     walls_box(f, w, d, wall, C_CONCRETE, C_SAND);
     for (int z : {-200, 0, 200})
       for (int sign : {-1, 1}) {
         frame side{f.x, f.z, f.q + (sign > 0 ? 1 : 3)};
-        window(side, z * -sign, 18, w + 4, 16, 24);
+        window(side, z * -sign, 72, w + 4, 16, 96);
       }
     // The gable roof runs along z here: turn the frame.
     gable_roof(frame{f.x, f.z, f.q + 1}, d, w, wall, ridge, C_CONCRETE, C_ROCK);
@@ -535,15 +537,15 @@ struct builder {
     frame t{0, 0, 0};
     cm_point base = f.at(0, 0, d + 90);
     t.x = base.x, t.z = base.z, t.q = f.q;
-    walls_box(t, 80, 80, 130, C_CONCRETE, C_SAND);
-    cm_point tip = t.at(0, 210, 0);
-    cm_point c[4] = {t.at(-90, 130, 90), t.at(90, 130, 90), t.at(90, 130, -90), t.at(-90, 130, -90)};
+    walls_box(t, 80, 80, 520, C_CONCRETE, C_SAND);
+    cm_point tip = t.at(0, 840, 0);
+    cm_point c[4] = {t.at(-90, 520, 90), t.at(90, 520, 90), t.at(90, 520, -90), t.at(-90, 520, -90)};
     for (int i = 0; i < 4; i++) m.tri(K_DECOR, C_ROOF, C_ROCK, c[i], c[(i + 1) % 4], tip);
-    window(t, 0, 90, 84, 20, 20);
+    window(t, 0, 360, 84, 20, 80);
   }
 
   void lighthouse(const frame &f) {
-    const int bands = 5, band_h = 36;
+    const int bands = 5, band_h = 144;
     for (int i = 0; i < bands; i++) {
       int r0 = 150 - 16 * i, r1 = 150 - 16 * (i + 1);
       uint8_t c = i % 2 ? C_ROOF : C_WHITE;
@@ -553,9 +555,9 @@ struct builder {
       for (int k = 0; k < 4; k++) m.quad(K_WALL, c, c, lo[k], lo[(k + 1) % 4], hi[(k + 1) % 4], hi[k]);
     }
     int top = bands * band_h;
-    m.quad(K_DECOR, C_WINDOW, C_LAMP, f.at(-60, top, 60), f.at(60, top, 60), f.at(60, top + 24, -60), f.at(-60, top + 24, -60));
-    m.tri(K_DECOR, C_ROOF, C_ROOF, f.at(-70, top + 24, 0), f.at(70, top + 24, 0), f.at(0, top + 50, 0));
-    m.point(K_DECOR, C_LAMP, f.at(0, top + 12, 0), 3);
+    m.quad(K_DECOR, C_WINDOW, C_LAMP, f.at(-60, top, 60), f.at(60, top, 60), f.at(60, top + 96, -60), f.at(-60, top + 96, -60));
+    m.tri(K_DECOR, C_ROOF, C_ROOF, f.at(-70, top + 96, 0), f.at(70, top + 96, 0), f.at(0, top + 200, 0));
+    m.point(K_DECOR, C_LAMP, f.at(0, top + 48, 0), 3);
   }
 
   void building() {
@@ -563,8 +565,8 @@ struct builder {
     switch (s.building) {
       case cm_building::house:
         house(f, s.variant & 1 ? C_SAND : C_WHITE, C_CONCRETE);
-        tree(-700, 300, 40);
-        tree(650, 500 + 400 * s.variant, 36);
+        tree(-700, 300, 160);
+        tree(650, 500 + 400 * s.variant, 144);
         fence(-1000, 1700, 1000, 1700);
         fence(-1000, 1700, -1000, 0);
         fence(1000, 1700, 1000, 0);
@@ -573,7 +575,7 @@ struct builder {
       case cm_building::barn:
         barn(f);
         house(frame{-1100, -300, 1}, C_WHITE, C_CONCRETE);
-        tree(1300, -900, 44);
+        tree(1300, -900, 176);
         m.sprite(SPR_HAY, ground(900, -300));
         m.sprite(SPR_HAY, ground(1300, 200));
         break;
@@ -588,9 +590,9 @@ struct builder {
     house(frame{-760, -900, 1}, C_WHITE, C_CONCRETE);
     house(frame{760, 900, 3}, C_SAND, C_BRICK);
     for (int sign : {-1, 1}) {
-      cm_point foot = {sign * (W + 90), 0, sign * 300};
-      m.line(K_WALL, C_BLACK, foot, {foot.x, 44, foot.z}, 1);
-      m.point(K_DECOR, C_LAMP, {foot.x - sign * 30, 44, foot.z}, 2);
+      cm_point foot = {sign * (W + 160), 0, sign * 300};
+      m.line(K_WALL, C_BLACK, foot, {foot.x, 176, foot.z}, 1);
+      m.point(K_DECOR, C_LAMP, {foot.x - sign * 30, 176, foot.z}, 2);
     }
   }
 

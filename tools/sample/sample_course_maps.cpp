@@ -177,13 +177,15 @@ const char *const MENU_ROWS[ROWS] = {
     "tttttttttttttttttttttttttttttttt", "tttttttttttttttttttttttttttttttt",
     "tt,,,,,,,,,,,,,,,,,,,,,,,,,,,,tt", "tt,,,,,,,,,,,,,,,,,,,,,,,,,,,,tt",
     "tt..............................", "tt....h.....h....h.....h......tt",
-    "tt##############################", "tt..........h.....h...........tt",
+    "tt##############################", "tt..........h......h..........tt",
     "tt..,,,,........,,,,......,,,,tt", "tt..,,,,........,,,,......,,,,tt",
     "tttttttttttttttttttttttttttttttt", "tttttttttttttttttttttttttttttttt",
     "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
     "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
 };
-constexpr int MENU_CAR_CELL = 6 * COLS + 12;
+// The chase camera of the menu looks south across the road at the car, with
+// the house beyond it; nothing stands beside the road in the camera's way.
+constexpr int MENU_CAR_CELL = 6 * COLS + 19;
 
 // ---- the legend ----------------------------------------------------------------------------
 
@@ -781,7 +783,7 @@ int eye_height() {
     size_t at = 178 + (ds::eye_height - ds::units_metric);
     most = std::max(most, int(int16_t(lst[at] | lst[at + 1] << 8)));
   }
-  return most > 0 ? most : 12;
+  return most > 0 ? most : 35;
 }
 
 struct leg_map_writer {
@@ -946,8 +948,8 @@ std::vector<sample_file> sample_course_files() {
   for (const built_course &b : built_courses()) {
     std::string code = b.text->code;
     std::vector<uint8_t> stage = stage_file(b.models), vehicles = sample_vehicle_models_file(), lanes = lanes_file(&b.models);
-    // The stage, vehicle and lane files by the course's name, and again by
-    // each leg's name for the loads that keep the leg's letter.
+    // The stage, vehicle and lane files by the course's name (their tails
+    // replace the leg's letter); the leg map and sprites by the leg's.
     files.push_back({code + SAMPLE_STAGE_TAIL, 0, stage});
     files.push_back({code + SAMPLE_VEHICLES_TAIL, 0, vehicles});
     files.push_back({code + SAMPLE_LANES_TAIL, 0, lanes});
@@ -959,9 +961,6 @@ std::vector<sample_file> sample_course_files() {
       set.night = t.night, set.sun_dir = t.sun_dir, set.wind_dir = t.wind_dir;
       files.push_back({stem + SAMPLE_LEG_MAP_TAIL, 0, leg_map_file(m, m.start, heading_of_side(m.start_side), set)});
       files.push_back({stem + SAMPLE_SPRITES_TAIL, 0, sample_sprite_file()});
-      files.push_back({stem + SAMPLE_STAGE_TAIL, 0, stage});
-      files.push_back({stem + SAMPLE_VEHICLES_TAIL, 0, vehicles});
-      files.push_back({stem + SAMPLE_LANES_TAIL, 0, lanes});
     }
   }
   for (int car = 0; car < 2; car++)

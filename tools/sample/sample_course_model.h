@@ -3,9 +3,10 @@
 // files (a directory of offsets, entries of 1..16 trimming the previous
 // model), the vehicle models and the sprite records they carry.
 //
-// Cell coordinates: x east and z north in vertex units (4 to a world unit,
-// a cell spans -2048..2048 around its centre), y up in world units above the
-// cell's base height.
+// Cell coordinates: x east, z north and y up, all in vertex units (4 to a
+// world unit): a cell spans -2048..2048 around its centre, heights count from
+// the cell's base height (a map level is 256 high). The projection measures a
+// height against a distance in the same unit.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +71,8 @@ struct cell_model {
   void line(cm_class k, uint8_t colour, cm_point p0, cm_point p1, int width = 0);
   // A point lamp of size point_sizes[size].
   void point(cm_class k, uint8_t colour, cm_point p, int size = 0);
-  // A sprite of the stage's sprite file standing at p (vertex units,
-  // stored in world units).
+  // A sprite of the stage's sprite file standing at p (its X and Z stored
+  // in world units).
   void sprite(uint16_t id, cm_point p);
 
   // The model in the game's format: counts, vertex arrays, faces, sprites.

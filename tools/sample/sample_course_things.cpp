@@ -30,8 +30,8 @@ void box(cell_model &m, int x0, int x1, int y0, int y1, int z0, int z1, uint8_t 
 }
 
 struct car_shape {
-  int length, width;    // half, vertex units
-  int body, roof;       // heights, world units
+  int length, width;    // half
+  int body, roof;       // heights
   int cabin_back, cabin_front, screen_front;
   uint8_t paint;
 };
@@ -42,20 +42,20 @@ void lamps(cell_model &m, const car_shape &c) {
   const int lamp_z = c.width - 12;
   for (int sign : {-1, 1}) {
     int z = sign * lamp_z;
-    m.quad(K_HEAD_LAMP, C_HEAD_LAMP, C_HEAD_LAMP, {c.length + 1, 4, z - 8}, {c.length + 1, 4, z + 8},
-           {c.length + 1, 7, z + 8}, {c.length + 1, 7, z - 8});
+    m.quad(K_HEAD_LAMP, C_HEAD_LAMP, C_HEAD_LAMP, {c.length + 1, 16, z - 8}, {c.length + 1, 16, z + 8},
+           {c.length + 1, 28, z + 8}, {c.length + 1, 28, z - 8});
   }
   for (int sign : {-1, 1}) {
     int z = sign * lamp_z;
-    m.quad(K_TAIL_LAMP, C_TAIL_LAMP, C_TAIL_LAMP, {-c.length - 1, 5, z - 8}, {-c.length - 1, 5, z + 8},
-           {-c.length - 1, 7, z + 8}, {-c.length - 1, 7, z - 8});
+    m.quad(K_TAIL_LAMP, C_TAIL_LAMP, C_TAIL_LAMP, {-c.length - 1, 20, z - 8}, {-c.length - 1, 20, z + 8},
+           {-c.length - 1, 28, z + 8}, {-c.length - 1, 28, z - 8});
   }
 }
 
 cell_model car_near(const car_shape &c) {
   cell_model m;
   lamps(m, c);
-  box(m, -c.length, c.length, 2, c.body, -c.width, c.width, c.paint, c.paint, c.paint);
+  box(m, -c.length, c.length, 8, c.body, -c.width, c.width, c.paint, c.paint, c.paint);
   // The cabin: roof, windscreen, rear window and side windows.
   int w = c.width - 6;
   m.quad(K_VEHICLE, c.paint, c.paint, {c.cabin_back, c.roof, -w}, {c.cabin_front, c.roof, -w}, {c.cabin_front, c.roof, w},
@@ -69,7 +69,7 @@ cell_model car_near(const car_shape &c) {
            {c.cabin_front, c.roof, sign * w}, {c.cabin_back, c.roof, sign * w});
   // Wheels: short thick lines on both sides.
   for (int x : {-c.length * 2 / 3, c.length * 2 / 3})
-    for (int sign : {-1, 1}) m.line(K_VEHICLE, C_TYRE, {x - 10, 2, sign * (c.width + 1)}, {x + 10, 2, sign * (c.width + 1)}, 2);
+    for (int sign : {-1, 1}) m.line(K_VEHICLE, C_TYRE, {x - 10, 8, sign * (c.width + 1)}, {x + 10, 8, sign * (c.width + 1)}, 2);
   return m;
 }
 
@@ -89,11 +89,11 @@ std::vector<uint8_t> truck_bytes(int length, int box_top, uint8_t cab, uint8_t l
   car_shape lamp_shape = {length, 40, 0, 0, 0, 0, 0, cab};
   lamps(n, lamp_shape);
   int split = length - 70;
-  box(n, split, length, 2, 16, -40, 40, cab, cab, cab);
-  n.quad(K_VEHICLE, C_GLASS, C_GLASS, {length + 1, 10, -34}, {length + 1, 10, 34}, {length + 1, 15, 34}, {length + 1, 15, -34});
-  box(n, -length, split - 4, 2, box_top, -42, 42, load, load, load);
+  box(n, split, length, 8, 64, -40, 40, cab, cab, cab);
+  n.quad(K_VEHICLE, C_GLASS, C_GLASS, {length + 1, 40, -34}, {length + 1, 40, 34}, {length + 1, 60, 34}, {length + 1, 60, -34});
+  box(n, -length, split - 4, 8, box_top, -42, 42, load, load, load);
   for (int x : {-length * 2 / 3, split + 30})
-    for (int sign : {-1, 1}) n.line(K_VEHICLE, C_TYRE, {x - 12, 2, sign * 43}, {x + 12, 2, sign * 43}, 2);
+    for (int sign : {-1, 1}) n.line(K_VEHICLE, C_TYRE, {x - 12, 8, sign * 43}, {x + 12, 8, sign * 43}, 2);
   box(f, -length, length, 0, box_top, -42, 42, load, cab, load);
   return vehicle_model{n, f}.bytes();
 }
@@ -102,11 +102,11 @@ std::vector<uint8_t> truck_bytes(int length, int box_top, uint8_t cab, uint8_t l
 
 std::vector<uint8_t> sample_vehicle_models_file() {
   const std::vector<uint8_t> models[] = {
-      car_bytes({76, 34, 8, 14, -50, 10, 40, C_PAINT_GREEN}),   // hatchback
-      truck_bytes(92, 24, C_PAINT_WHITE, C_PAINT_WHITE),        // van
-      truck_bytes(150, 32, C_PAINT_ORANGE, C_CARGO),            // lorry
-      car_bytes({88, 36, 8, 14, -36, 20, 50, C_POLICE_BLUE}),   // police
-      car_bytes({80, 34, 8, 14, -46, 14, 44, C_PAINT_YELLOW}),  // taxi
+      car_bytes({62, 28, 26, 46, -42, 8, 32, C_PAINT_GREEN}),    // hatchback
+      truck_bytes(80, 80, C_PAINT_WHITE, C_PAINT_WHITE),         // van
+      truck_bytes(128, 112, C_PAINT_ORANGE, C_CARGO),            // lorry
+      car_bytes({74, 30, 26, 46, -30, 16, 42, C_POLICE_BLUE}),   // police
+      car_bytes({68, 28, 26, 46, -38, 12, 36, C_PAINT_YELLOW}),  // taxi
   };
   // Directory entries by model number, each the offset of one of the models.
   int slot[64];
@@ -124,8 +124,8 @@ std::vector<uint8_t> sample_vehicle_models_file() {
 
 std::vector<uint8_t> sample_car_model_file(int car) {
   // The roadster is low and long, the coupe taller.
-  if (car == 0) return car_bytes({90, 36, 7, 12, -40, 4, 40, C_PAINT_RED});
-  return car_bytes({86, 36, 8, 14, -48, 16, 46, C_PAINT_BLUE});
+  if (car == 0) return car_bytes({72, 29, 22, 38, -32, 4, 32, C_PAINT_RED});
+  return car_bytes({70, 29, 26, 45, -38, 12, 36, C_PAINT_BLUE});
 }
 
 // ---- sprites ---------------------------------------------------------------------------------------
