@@ -852,7 +852,7 @@ std::vector<uint8_t> leg_map_file(const compiled_map &m, int start, uint16_t hea
   w.u8(ds::uturn_wait, 4);
   w.u16(ds::sprite_proj_word, 64);
   w.u16(ds::sprite_hit_dist, 96);
-  w.u16(ds::veh_hit_radius, 192);
+  w.u16(ds::veh_hit_radius, 160);
   w.u16(ds::overhead_clearance, 64);
   w.u16(ds::wind_dir, set.wind_dir);
   const uint8_t points[4] = {6, 12, 24, 48}, widths[4] = {0, 6, 12, 24};
@@ -871,8 +871,8 @@ std::vector<uint8_t> leg_map_file(const compiled_map &m, int start, uint16_t hea
   w.entry(ds::spr_y, 0, uint16_t(car.y + eye_height()));
   put_object(w, 0, OBJ_MOVING, car, heading);
   int objects = 1;
-  if (!set.menu) {  // the rivals wait ahead, aiming at the way out of the start
-    const int spots[2][2] = {{L, 700}, {-L, 1000}};
+  if (!set.menu) {  // the rivals wait in the lanes behind the car, aiming at the way out
+    const int spots[2][2] = {{L, -400}, {-L, -700}};
     for (int r = 0; r < 2; r++, objects++) {
       world_pos p = cell_point(m, start, spots[r][0], spots[r][1]);
       put_object(w, objects, uint16_t(RIVAL_TYPE | (2 + r)), p, heading);
