@@ -1,4 +1,5 @@
-// Frame composition at scales 1, 4 and 8, and one picture decode.
+// Frame composition at scales 1, 4 and 8, on a changed frame and on the
+// nothing-changed one, and one picture decode.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -23,17 +24,21 @@ void load_image() {
   plat_heap_init();
 }
 
-// A full page of the test card through a full palette, every frame a new
-// one (the DAC changes), as during a fade.
-void BM_Compose(benchmark::State &state) {
-  const int scale = int(state.range(0));
+// The classic view at `scale` with the test card on the shown page through
+// a full palette; returns a frame of the size compose fills.
+std::vector<uint32_t> card_on_screen(int scale) {
   load_image();
   enh_init(false, scale, 2, 100, 70, 7);
   vga_init();
   sample_picture card = sample_test_card();
   mem_write_block(uint32_t(GFX_VIDEO_SEG) * 16, card.pixels.data(), uint32_t(card.pixels.size()));
   for (int i = 0; i < 256; i++) vga_dac_write(uint8_t(i), uint8_t(i), uint8_t(i * 3), uint8_t(i * 7));
-  std::vector<uint32_t> frame(size_t(320 * scale) * size_t(200 * scale));
+  return std::vector<uint32_t>(size_t(320 * scale) * size_t(200 * scale));
+}
+
+// Every frame a new one (the DAC changes), as during a fade.
+void BM_Compose(benchmark::State &state) {
+  std::vector<uint32_t> frame = card_on_screen(int(state.range(0)));
   uint8_t n = 0;
   for (auto _ : state) {
     vga_dac_write(255, n, n, n);
@@ -44,6 +49,16 @@ void BM_Compose(benchmark::State &state) {
                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Compose)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The common case: the host asks for a picture every 8 ms and nothing has
+// changed since the last one (no new frame, same palette and start).
+void BM_ComposeNothingChanged(benchmark::State &state) {
+  std::vector<uint32_t> frame = card_on_screen(int(state.range(0)));
+  if (compose(frame.data()) != 1) abort();
+  for (auto _ : state) benchmark::DoNotOptimize(compose(frame.data()));
+  if (compose(frame.data()) != 0) abort();
+}
+BENCHMARK(BM_ComposeNothingChanged)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The test card's LZW stream (7.8 KB, 19 KB of pairs) into pic_buf.
 void BM_LzwDecodeTestCard(benchmark::State &state) {

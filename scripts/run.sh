@@ -15,7 +15,9 @@ for arg in "$@"; do
   [ "$arg" = "--game-dir" ] && has_dir=1
 done
 if [ "$has_dir" = 0 ]; then
-  build/bin/hcdash-sample-game build/sample-game
+  # The build tree's own folder (--force: one written before the generator
+  # marked its program is still ours).
+  build/bin/hcdash-sample-game --force build/sample-game
   set -- --game-dir build/sample-game "$@"
 fi
 exec build/bin/hcdash-enhanced "$@"

@@ -15,9 +15,12 @@ configure() {  # build-dir, extra cmake args...
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# Tests that need a display (the launcher's) run under Xvfb.
+# Tests that need a display (the launcher's) always run under a display of
+# their own, never on the developer's: a fresh Xvfb without a window manager.
+# The launcher's window tests fail when no display can be opened, so a test
+# command without one can never end in "all tests passed".
 with_display() {
-  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
+  env -u DISPLAY -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
 }
 
 configure build
@@ -40,7 +43,7 @@ if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
   cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]}"
   corpus="$root/build-fuzz/corpus"
   mkdir -p "$corpus"
-  build/bin/hcdash-sample-game "$corpus/game" >/dev/null
+  build/bin/hcdash-sample-game --force "$corpus/game" >/dev/null  # the build tree's own folder
   build/bin/hcdash-sample-game --fuzz-seeds "$corpus/pictures" >/dev/null
   for fuzzer in build-fuzz/bin/fuzz_*; do
     [ -x "$fuzzer" ] || continue

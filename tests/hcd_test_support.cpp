@@ -6,14 +6,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "dos/timer.h"
+#include "enhanced/enhanced.h"
+#include "flow/flow.h"
+#include "gfx/vga.h"
 #include "image/mem.h"
+#include "image/modules.h"
+#include "render/render.h"
 #include "sample/sample_game.h"
 
 extern char **environ;
@@ -50,6 +60,16 @@ void test_load_sample_image() {
   }
 }
 
+void test_game_screen_start() {
+  enh_init(false, 1, 2, 100, 70, 7);
+  vga_init();
+  modules_init();
+  timer_install();
+  config_load();
+  mem_alloc_all();
+  frame_buffers_init();
+}
+
 namespace {
 
 std::string slurp_fd(int fd) {
@@ -62,20 +82,56 @@ std::string slurp_fd(int fd) {
 
 }  // namespace
 
-run_result test_run(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
-  // Output goes to files so that a chatty program cannot block on a pipe.
-  std::string dir = test_temp_dir("run");
-  std::string out_path = dir + "/out", err_path = dir + "/err";
+namespace {
 
+std::string env_name(const std::string &entry) { return entry.substr(0, entry.find('=')); }
+
+// The test's environment without a display, with SDL headless, and with
+// `extra` added or put in place of the variables of the same names.
+std::vector<std::string> run_environment(const std::vector<std::string> &extra) {
   std::vector<std::string> envs;
   for (char **e = environ; *e; e++) {
     if (strncmp(*e, "DISPLAY=", 8) == 0 || strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0) continue;
     envs.push_back(*e);
   }
-  envs.push_back("SDL_VIDEO_DRIVER=offscreen");
-  envs.push_back("SDL_AUDIO_DRIVER=dummy");
-  for (const auto &e : env) envs.push_back(e);
+  std::vector<std::string> added = {"SDL_VIDEO_DRIVER=offscreen", "SDL_AUDIO_DRIVER=dummy"};
+  added.insert(added.end(), extra.begin(), extra.end());
+  for (const auto &a : added) {
+    std::string name = env_name(a);
+    std::erase_if(envs, [&](const std::string &e) { return env_name(e) == name; });
+    envs.push_back(a);
+  }
+  return envs;
+}
 
+// Waits for `pid`; kills it when it outlives the deadline. Returns the exit
+// code (128 + signal) and whether the deadline killed it.
+int wait_with_deadline(pid_t pid, int deadline_s, bool *killed) {
+  *killed = false;
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(deadline_s);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return -1;
+    if (!*killed && std::chrono::steady_clock::now() >= give_up) {
+      kill(pid, SIGKILL);
+      *killed = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+run_result test_run(const std::vector<std::string> &argv, const std::vector<std::string> &env,
+                    int deadline_s) {
+  // Output goes to files so that a chatty program cannot block on a pipe.
+  std::string dir = test_temp_dir("run");
+  std::string out_path = dir + "/out", err_path = dir + "/err";
+
+  std::vector<std::string> envs = run_environment(env);
   std::vector<char *> args, envp;
   for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);
@@ -89,16 +145,15 @@ run_result test_run(const std::vector<std::string> &argv, const std::vector<std:
   posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid;
   run_result r{-1, "", ""};
-  if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  bool killed = false;
+  if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data()) == 0)
+    r.code = wait_with_deadline(pid, deadline_s, &killed);
   posix_spawn_file_actions_destroy(&fa);
   int fd = open(out_path.c_str(), O_RDONLY);
   if (fd >= 0) { r.out = slurp_fd(fd); close(fd); }
   fd = open(err_path.c_str(), O_RDONLY);
   if (fd >= 0) { r.err = slurp_fd(fd); close(fd); }
+  if (killed) r.err += "\n[test_run: killed after " + std::to_string(deadline_s) + " s]\n";
   test_remove_tree(dir);
   return r;
 }

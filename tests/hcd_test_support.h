@@ -21,10 +21,22 @@ std::string test_sample_game_dir();
 // Loads the sample game's program image into `mem` (aborts on failure).
 void test_load_sample_image();
 
+// The game program's start-up of its screen on a host already initialised
+// (headless, with a game folder): the enhanced view off, the VGA compositor,
+// the modules (DOS platform, code pointers), the timer, then the game's own
+// start-up: mode 19 and page 1, the memory blocks, the view and mirror buffers.
+void test_game_screen_start();
+
 // Runs `argv` (argv[0] the program path) with the environment extended by
-// `env` ("NAME=value"), with no display, and collects its output.
+// `env` ("NAME=value", replacing a variable of that name), with no display,
+// and collects its output. A program still running after `deadline_s`
+// seconds is killed (its code is then 128 + SIGKILL and standard error ends
+// with a note saying so): the deadline only turns a hang into a failure with
+// the output kept, it is far beyond what any correct run takes.
+constexpr int TEST_RUN_DEADLINE_S = 240;
 run_result test_run(const std::vector<std::string> &argv,
-                    const std::vector<std::string> &env = {});
+                    const std::vector<std::string> &env = {},
+                    int deadline_s = TEST_RUN_DEADLINE_S);
 
 std::vector<unsigned char> test_read_file(const std::string &path);
 bool test_write_file(const std::string &path, const std::vector<unsigned char> &data);

@@ -1,10 +1,14 @@
 // DOS services over the host: handles, streams, the memory arena.
 #include "dos/dos.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "host/host.h"
 #include "image/ds_map.h"
@@ -278,19 +282,49 @@ uint32_t dos_block_room(uint32_t far) {
   return 0x10000u - far_off(far);
 }
 
+namespace {
+
+// Writes `len` bytes to a new file at `path` and flushes them to the disk.
+bool write_synced(const std::string &path, const uint8_t *data, uint32_t len) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (uint32_t done = 0; ok && done < len;) {
+    ssize_t n = ::write(fd, data + done, len - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += uint32_t(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// Flushes a folder's entries (a rename in it) to the disk.
+void sync_folder(const std::string &folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 bool dos_replace_file(uint16_t name, const uint8_t *data, uint32_t len) {
   char *path = host_game_path(base_name(ds_string(name)).c_str(), true);
   if (!path) return false;
   std::string target = path, temp = target + ".new";
   host_free(path);
-  FILE *f = fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(data, 1, len, f) == len;
-  ok = fflush(f) == 0 && ok;
-  ok = fclose(f) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) remove(temp.c_str());
-  return ok;
+  // The new bytes reach the disk before the name points at them, and the
+  // renamed entry reaches it before the game goes on: a crash leaves the old
+  // file or the new one, never a short one.
+  bool ok = write_synced(temp, data, len) && rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    remove(temp.c_str());
+    return false;
+  }
+  size_t slash = target.find_last_of('/');
+  sync_folder(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash));
+  return true;
 }
 
 // ---- other ------------------------------------------------------------------------

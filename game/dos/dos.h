@@ -50,8 +50,9 @@ uint16_t crt_getcwd(uint16_t buffer, int size);
 uint32_t dos_block_room(uint32_t far);
 
 // Replaces the game file named at DS:name with `len` bytes, safely: written
-// to a temporary file in the game folder, flushed, then renamed over the
-// original. On any failure the old file stays and false is returned.
+// to a temporary file in the game folder and flushed to the disk (fsync),
+// renamed over the original, then the folder flushed too. On any failure the
+// old file stays and false is returned.
 bool dos_replace_file(uint16_t name, const uint8_t *data, uint32_t len);
 
 // Closes every open handle (for tests and the exit path).

@@ -8,7 +8,17 @@
 
 port_config portcfg = {"", "", 0, -1, 1, 1, 1, 1};
 
-void portcfg_reset() { portcfg = port_config{"", "", 0, -1, 1, 1, 1, 1}; }
+namespace {
+
+// The car, course and skill asked for were applied to a play disk already.
+bool playdisk_applied;
+
+}  // namespace
+
+void portcfg_reset() {
+  portcfg = port_config{"", "", 0, -1, 1, 1, 1, 1};
+  playdisk_applied = false;
+}
 
 namespace {
 
@@ -45,6 +55,11 @@ void portcfg_apply_config() {
 }
 
 void portcfg_apply_playdisk() {
+  // Only the run's first play disk: the game reloads the disk whenever its
+  // play-disk screen shows, and by then the player may have chosen in the
+  // game's menus what the command line only preset.
+  if (playdisk_applied) return;
+  playdisk_applied = true;
   choose(portcfg.car, 6, ds::car_table, 6, ds_u8(ds::car_count), ds::car_choice);
   choose(portcfg.course, 8, ds::course_table, 8, ds_u8(ds::course_count), ds::course_choice);
   if (portcfg.skill >= 1 && portcfg.skill <= 9) ds_set_u16(ds::skill, uint16_t(portcfg.skill - 1));

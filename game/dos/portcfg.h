@@ -17,10 +17,11 @@ struct port_config {
 
 extern port_config portcfg;
 
-// The values at start: nothing asked.
+// The values at start: nothing asked, nothing applied yet.
 void portcfg_reset();
 
 // After HCD.CFG: the sound device asked for on the command line.
 void portcfg_apply_config();
-// After PLAYDISK.DAT's blocks: the car, course and skill asked for.
+// After PLAYDISK.DAT's blocks: the car, course and skill asked for, on the
+// first play disk read in the run only (later loads keep the disk's own).
 void portcfg_apply_playdisk();

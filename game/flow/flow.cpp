@@ -2,6 +2,7 @@
 #include "flow/flow.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "dos/dos.h"
 #include "dos/joy_mouse.h"
@@ -13,6 +14,7 @@
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/pic.h"
+#include "host/host.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "render/render.h"
@@ -144,6 +146,7 @@ void key_poll(uint16_t *out) {
   if (ds_u8(ds::input_off)) return;
   uint8_t c = ds_u8(ds::last_char);
   ds_set_u8(ds::last_char, 0);
+  key_wait_note(c);
   uint16_t key;
   if (c == 0) {
     key = joystick_keys();
@@ -156,6 +159,37 @@ void key_poll(uint16_t *out) {
   *out = key;
   ds_set_u8(ds::command_char, uint8_t(key));
   if (key) ds_set_u8(ds::key_hit, 1);
+}
+
+// ---- what the scripted keys' waits ask ---------------------------------------------
+
+namespace {
+
+bool keys_awaited;  // the screen's last look at last_char found nothing
+
+}  // namespace
+
+void key_wait_note(uint8_t c) { keys_awaited = c == 0; }
+void key_wait_reset() { keys_awaited = false; }
+
+bool flow_script_probe(const char *name, long *value) {
+  struct answer {
+    const char *name;
+    long (*value)();
+  };
+  static const answer answers[] = {
+      {"game_state", [] { return long(ds_u16(ds::game_state)); }},
+      {"race_phase", [] { return long(ds_u16(ds::race_phase)); }},
+      {"leg", [] { return long(ds_u8(ds::leg_index)); }},
+      {"frame", [] { return long(ds_u16(ds::frame_count)); }},
+      {"key_wait", [] { return long(keys_awaited && ds_u8(ds::last_char) == 0); }},
+  };
+  for (const answer &a : answers) {
+    if (strcmp(name, a.name) != 0) continue;
+    *value = a.value();
+    return true;
+  }
+  return false;
 }
 
 void joystick_direction() {
@@ -313,14 +347,13 @@ uint8_t players_in_race() {
   return n < 1 ? 1 : n > PLAYERS_MAX ? uint8_t(PLAYERS_MAX) : n;
 }
 
-// The HCD_START_LEG debug aid: a number n with 0 < n < leg_count.
-void start_leg_from_environment() {
-  const char *text = getenv("HCD_START_LEG");
-  if (!text || !*text) return;
-  char *end = nullptr;
-  long n = strtol(text, &end, 10);
-  if (*end != '\0') return;
-  if (n > 0 && n < ds_u8(ds::leg_count)) ds_set_u8(ds::leg_index, uint8_t(n));
+// The first leg HCD_START_LEG asks for (0: none), read once by start_leg_read.
+long start_leg_asked;
+
+// The debugging aid applied to a race: a number n with 0 < n < leg_count.
+void start_leg_apply() {
+  if (start_leg_asked > 0 && start_leg_asked < ds_u8(ds::leg_count))
+    ds_set_u8(ds::leg_index, uint8_t(start_leg_asked));
 }
 
 }  // namespace
@@ -432,6 +465,15 @@ bool race_leg_for_player(uint8_t *last_leg_done) {
 
 }  // namespace
 
+void start_leg_read() {
+  start_leg_asked = 0;
+  const char *text = getenv("HCD_START_LEG");
+  if (!text || !*text) return;
+  char *end = nullptr;
+  long n = strtol(text, &end, 10);
+  if (*end == '\0') start_leg_asked = n;
+}
+
 void race_game() {
   if (!flow_race.race_run) {  // no race to drive: back to the menus
     ds_set_u16(ds::game_state, GAME_STATE_MENUS);
@@ -440,7 +482,7 @@ void race_game() {
   playdisk_verify();
   call(flow_race.race_opponents_pick);
   ds_set_u8(ds::leg_index, 0);
-  start_leg_from_environment();
+  start_leg_apply();
   ds_set_u8(ds::auto_gearbox, ds_u16(ds::skill) <= 2 ? 1 : 0);
 
   for (uint16_t p = 0; p < PLAYERS_MAX; p++) {
@@ -503,6 +545,9 @@ const resident_picture RESIDENT_PICTURES[] = {
 };
 
 void game_start() {
+  start_leg_read();
+  host_set_script_probe(flow_script_probe);
+  key_wait_reset();
   ds_set_u16(ds::game_state, 0);
   ds_set_u8(ds::key_hit, 0);
   ds_set_u8(ds::playdisk_loaded, 0);

@@ -36,6 +36,10 @@ void player_rec_save();
 void race_leg_account();
 // The race (game_state 5): every leg for every player.
 void race_game();
+// Reads the debugging aid HCD_START_LEG (every race starts at that leg when
+// it is a number below the course's leg count). Read once, at start-up: the
+// environment cannot change while the program runs.
+void start_leg_read();
 
 // The routines of the race and of the result screens. The state machine
 // calls each one that is set; without race_run a chosen race goes straight
@@ -59,6 +63,19 @@ int hcd_random();
 // command_char and key_hit. The global command characters (Ctrl keys and
 // Esc) give no key.
 void key_poll(uint16_t *out);
+
+// What the scripted keys' waits (HCD_KEYS "@NAME=VALUE") can ask: game_state,
+// race_phase, leg (leg_index), frame (frame_count) and key_wait (1 while a
+// screen waits for a key: it has looked and found none since it began, and
+// none is pending, so a key typed now reaches that screen). False for any
+// other name. game_main installs it.
+bool flow_script_probe(const char *name, long *value);
+// Every screen that reads keys notes each look at last_char (the character
+// it found, 0 for none) ...
+void key_wait_note(uint8_t c);
+// ... and calls this as it begins, before it draws: keys looked for by an
+// earlier screen do not count for it.
+void key_wait_reset();
 
 // The joystick part of key_poll alone: 0 without the joystick, else 13 for
 // the button or the key character of the direction.

@@ -40,7 +40,6 @@ constexpr uint16_t SCENE_VEHICLES_TAIL = 0x1162, SCENE_LANES_TAIL = 0x1168;
 constexpr uint16_t SCENE_LEG_MAP_TAIL = 0x116E, SCENE_SPRITES_TAIL = 0x1174;
 // Areas of the data segment that the .LST files fill and no variable names.
 constexpr uint16_t CAR_LST_BYTES_E541 = 0xE541;
-constexpr uint16_t CAR_LST_TAIL_BLOCK = 0x074C;
 constexpr uint16_t COURSE_LST_DATA = 0x8E04;
 constexpr uint16_t COURSE_LST_TAIL_BLOCK = 0x081E;
 constexpr uint16_t PLAYDISK_SCRATCH = 0xE788;  // cwd_buf: the title read back
@@ -303,7 +302,7 @@ int car_lst_load(uint16_t index, uint16_t path, uint16_t name_dst, uint16_t word
   const block blocks[] = {
       {name_dst, 19}, {words_dst, 26}, {ds::gear_max, 66}, {CAR_LST_BYTES_E541, 7}, {ds::marker_colour, 10},
       {ds::radar_led_colour, 10}, {ds::tach_len, 40}, {ds::units_metric, 217},
-      {uint16_t(ds::car_record + 2 * 59), 70}, {CAR_LST_TAIL_BLOCK, 210},
+      {uint16_t(ds::car_record + 2 * 59), 70}, {ds::car_lst_tail, 210},
   };
   bool ok = read_blocks(stream, blocks, 10);
   crt_fclose(stream);

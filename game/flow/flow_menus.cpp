@@ -183,6 +183,7 @@ uint16_t menu_move(uint16_t selected, uint16_t key, uint16_t *last_bottom) {
 }  // namespace
 
 uint16_t main_menu() {
+  key_wait_reset();
   playdisk_verify();
   ds_set_u8(ds::menu_view, 1);
   ds_set_u8(ds::outside_layout, 1);
@@ -322,6 +323,7 @@ void players_key(uint16_t key) {
 }  // namespace
 
 void options_screen() {
+  key_wait_reset();
   uint16_t skill_was = ds_u16(ds::skill);
   uint8_t players_was = ds_u8(ds::player_count), rivals_was = ds_u8(ds::rivals_on);
   ds_set_u8(ds::pic_colour_base, 0);
@@ -476,6 +478,7 @@ void car_strip_scroll(bool downwards) {
 }
 
 void car_select() {
+  key_wait_reset();
   uint16_t car_at_entry = ds_u16(ds::car_choice);
   uint16_t n = car_at_entry;
   car_select_draw();
@@ -555,6 +558,7 @@ void scene_select_draw() {
 }
 
 void scene_select() {
+  key_wait_reset();
   uint16_t course_at_entry = ds_u16(ds::course_choice);
   uint16_t n = course_at_entry;
   ds_set_u8(ds::radio_station, 0);

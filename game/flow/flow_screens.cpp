@@ -63,6 +63,7 @@ uint8_t box_key(uint16_t ticks, bool joystick_code) {
   for (;;) {
     wait_ticks(ticks);
     uint8_t c = ds_u8(ds::last_char);
+    key_wait_note(c);
     if (c) return c;
     if (ds_u16(ds::joystick_on)) {
       uint16_t j = joystick_keys();
@@ -131,6 +132,7 @@ void joystick_centring() {
   for (;;) {
     host_pump();
     uint8_t c = ds_u8(ds::last_char);
+    key_wait_note(c);
     if (c == KEY_ENTER || c == KEY_ESC) {
       ds_set_u8(ds::last_char, 0);
       return;
@@ -148,12 +150,18 @@ void joystick_centring() {
   }
 }
 
+// Message 50's answer: a digit 1..9, whose character becomes the mouse
+// divisor as 59 - character. A key already pending is the answer only when
+// it is such a digit too: the DOS program took any pending key, and a ";"
+// (59) would give a divisor of 0, any other key one out of range.
 void mouse_answer() {
   uint8_t c = ds_u8(ds::last_char);
+  key_wait_note(c);
   while (c < '1' || c > '9') {
     ds_set_u8(ds::last_char, 0);
     wait_ticks(2);
     c = ds_u8(ds::last_char);
+    key_wait_note(c);
   }
   ds_set_u8(ds::msg_answer, c);
   ds_set_u8(ds::last_char, 0);
@@ -271,6 +279,7 @@ void print_chars(uint16_t start, int n) {
 
 int message_box(int n) {
   if (n < 0 || n >= MSG_COUNT) return 0;  // the table has 52 messages
+  key_wait_reset();
   enh_keys_suspend(1);
   ds_set_u8(ds::msg_box_shown, 1);
   ds_set_i16(ds::top_row, 21);
@@ -483,6 +492,7 @@ bool title_dissolve() {
 }  // namespace
 
 int title_sequence() {
+  key_wait_reset();
   bool vga = mode_vga();
   ds_set_u8(ds::pic_colour_base, 128);
   title_palette(T_PAL_TITLE);
@@ -575,6 +585,7 @@ void playdisk_prompt() {
 }
 
 void playdisk_screen() {
+  key_wait_reset();
   set_work_page(0);
   gfx_set_colour(0);
   gfx_fill_rect(0, 319, 0, 199);

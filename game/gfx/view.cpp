@@ -26,7 +26,6 @@ const uint8_t MIRROR_TOP_LAST[MIRROR_TOP_ROWS] = {63, 79, 81, 82, 83};
 
 // What compose last showed, to see whether anything changed.
 uint8_t last_vram[VIDEO_BYTES];
-uint8_t cur_vram[VIDEO_BYTES];
 uint8_t last_dac[768];
 uint16_t last_start = 0xFFFF;
 bool enh_shown;
@@ -108,11 +107,12 @@ int compose(uint32_t *frame) {
   bool dirty = vga_take_dirty();
   const uint8_t *dac = vga_dac();
   uint16_t start = vga_start();
-  mem_read_block(VIDEO_LIN, cur_vram, VIDEO_BYTES);
-  if (!dirty && start == last_start && !enh_shown && memcmp(cur_vram, last_vram, VIDEO_BYTES) == 0 &&
-      memcmp(dac, last_dac, sizeof last_dac) == 0)
+  // Most calls find nothing changed: the cheap tests first, and the video
+  // segment compared where it lies, copied only when it changed.
+  if (!dirty && start == last_start && !enh_shown && memcmp(dac, last_dac, sizeof last_dac) == 0 &&
+      mem_equal_block(VIDEO_LIN, last_vram, VIDEO_BYTES))
     return 0;
-  memcpy(last_vram, cur_vram, VIDEO_BYTES);
+  mem_read_block(VIDEO_LIN, last_vram, VIDEO_BYTES);
   memcpy(last_dac, dac, sizeof last_dac);
   last_start = start;
 

@@ -55,7 +55,7 @@ bool in_fatal;
 
 char *snapshot_dir;  // HCD_SNAPSHOT_DIR, read by host_init
 int snapshot_count;
-uint64_t snapshot_last_ns;
+uint64_t snapshot_last_ns;  // on the tick clock, like the gap between snapshots
 
 int logical_h(int w) { return w * 3 / 4 > 0 ? w * 3 / 4 : 1; }
 
@@ -88,8 +88,11 @@ bool run_due_ticks(uint64_t now) {
   return n > 0;
 }
 
-void take_snapshot(uint64_t now) {
+// The gap between snapshots is counted in timer ticks, so that a scripted
+// run snapshots the same screens on a fast and on a slow machine.
+void take_snapshot() {
   if (!snapshot_dir) return;
+  uint64_t now = host_tick_offset_ns(ticks_run);
   if (snapshot_count > 0 && now - snapshot_last_ns < SNAPSHOT_GAP_NS) return;
   snapshot_last_ns = now;
   char *path = nullptr;
@@ -109,7 +112,7 @@ bool present_if_due() {
   bool fresh = frame_source(frame, host_frame_w, frame_h);
   if (!fresh && !host_repaint) return false;
   host_repaint = false;
-  take_snapshot(now);
+  take_snapshot();
   if (host_renderer && texture) {
     SDL_UpdateTexture(texture, nullptr, frame, host_frame_w * 4);
     SDL_SetRenderDrawColor(host_renderer, 0, 0, 0, 255);
@@ -231,6 +234,7 @@ void host_fatal(const char *format, ...) {
   va_start(ap, format);
   vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
+  if (host_pool_on_worker()) host_pool_worker_failed(text);  // the main thread reports it
   fprintf(stderr, "fatal: %s\n", text);
   if (in_fatal) _Exit(3);  // a failure while shutting down after a failure
   in_fatal = true;

@@ -1,6 +1,11 @@
 // The host layer: the one module that talks to SDL3 (window, presentation,
 // the emulated timer clock, input, audio, worker threads) and the look-up of
 // game files.
+//
+// Threads: every call here is for the main thread only, but one: a job of
+// host_parallel_for may call host_fatal on a worker; the worker records the
+// failure and the main thread reports it (message box, shutdown, exit code 3)
+// when the job is over.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +16,8 @@ bool host_init(const char *game_dir, int scale, bool fullscreen);
 void host_shutdown();
 
 // Prints "fatal: <message>" to standard error, shows it in a message box,
-// shuts the host down and exits with code 3.
+// shuts the host down and exits with code 3. On a worker of the pool the
+// message is kept and the main thread does all this after the job.
 [[noreturn]] void host_fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // An error message box titled "Hillcrest Dash Enhanced" (over the window when
@@ -50,6 +56,13 @@ int host_mouse_read(int *x, int *y, int *buttons);
 void host_mouse_motion(int *dx, int *dy);
 // 0 without a gamepad; else 1 with signed 16-bit axes and buttons bits 0 and 1.
 int host_joy_read(int *x, int *y, int *buttons);
+
+// The waits of the scripted keys (HCD_KEYS "@NAME=VALUE", "@NAME>=VALUE")
+// ask the game: the probe gives NAME's value and returns true, or returns
+// false for a name the game does not know (which ends the script). Until a
+// probe is installed, waits hold.
+typedef bool (*host_script_probe_fn)(const char *name, long *value);
+void host_set_script_probe(host_script_probe_fn probe);
 
 // ---- audio and workers -------------------------------------------------------------
 

@@ -30,6 +30,11 @@ double samples_per_tick_frac;
 bool spk_on;
 uint16_t spk_div;  // 0 stands for 65536
 double spk_phase;  // 0..1
+int64_t bytes_put;  // into the stream since it was opened
+
+void stream_put(const void *data, int bytes) {
+  if (SDL_PutAudioStreamData(audio, data, bytes)) bytes_put += bytes;
+}
 
 int16_t saturate(int v) { return int16_t(SDL_clamp(v, -32768, 32767)); }
 
@@ -67,8 +72,9 @@ void host_audio_start() {
     return;
   }
   SDL_ResumeAudioStreamDevice(audio);
+  bytes_put = 0;
   static const uint8_t silence[START_SILENCE_BYTES] = {};
-  SDL_PutAudioStreamData(audio, silence, sizeof silence);
+  stream_put(silence, sizeof silence);
 }
 
 void host_audio_stop() {
@@ -91,10 +97,11 @@ void host_audio_for_one_tick() {
   frames = SDL_min(frames, TICK_FRAMES_MAX);
   int16_t buf[TICK_FRAMES_MAX * 2];
   host_audio_render(buf, frames);
-  SDL_PutAudioStreamData(audio, buf, frames * BYTES_PER_FRAME);
+  stream_put(buf, frames * BYTES_PER_FRAME);
 }
 
 int host_audio_queued() { return audio ? SDL_GetAudioStreamQueued(audio) : -1; }
+int64_t host_audio_put() { return audio ? bytes_put : -1; }
 
 void host_audio_hold(bool hold) {
   if (!audio) return;

@@ -2,6 +2,7 @@
 // keyboard controller (set-1 scan-code bytes, E0/E1 prefixes), its mouse
 // driver and its game port; plus the scripted keys of HCD_KEYS and the
 // keyboard-byte log of HCD_KBD_LOG.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,7 @@ const uint8_t PRINT_SCREEN_BREAK[4] = {0xE0, 0xB7, 0xE0, 0xAA};
 const uint8_t PAUSE_MAKE[6] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
 
 constexpr int SCRIPT_CODES_MAX = 8;
+constexpr size_t SCRIPT_NAME_MAX = 32;  // a wait's name, its NUL included
 
 float mouse_x, mouse_y, mouse_dx, mouse_dy;
 SDL_Gamepad *gamepad;
@@ -57,6 +59,10 @@ FILE *key_log;
 char *script;  // HCD_KEYS, or null
 size_t script_pos;
 bool script_ended;
+// The tick time (since the clock's start) that the events' times count
+// from: 0, or the moment the last wait was satisfied.
+uint64_t script_base_ns;
+host_script_probe_fn script_probe;
 
 uint16_t set1_code(int scancode) {
   if (scancode >= 0 && scancode < 100) return SET1_LOW[scancode];
@@ -168,6 +174,96 @@ void script_send(uint16_t code, bool release) {
   host_kbd_handler(uint8_t(code | (release ? 0x80 : 0)));
 }
 
+// Scripted times count on the timer's ticks, not on the clock itself: the
+// time of the last tick run, so a key falls due with the game's own clock
+// however fast the machine runs it.
+uint64_t script_now_ns() { return host_tick_ns() - host_clock_start_ns; }
+
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+struct script_wait {
+  char name[SCRIPT_NAME_MAX];
+  bool at_least;  // ">=", else "="
+  long value;
+};
+
+// Reads a wait at `p`, just behind its "@": NAME, "=" or ">=", a decimal
+// VALUE, then "," or the end. False when it is malformed.
+bool parse_script_wait(const char *p, script_wait *w, const char **next) {
+  size_t n = 0;
+  for (; is_name_char(*p); p++) {
+    if (n + 1 == SCRIPT_NAME_MAX) return false;
+    w->name[n++] = *p;
+  }
+  w->name[n] = 0;
+  if (n == 0) return false;
+  w->at_least = *p == '>';
+  if (w->at_least) p++;
+  if (*p++ != '=') return false;
+  if (!(*p >= '0' && *p <= '9') && *p != '-') return false;
+  char *end;
+  errno = 0;
+  w->value = strtol(p, &end, 10);
+  if (end == p || errno != 0 || (*end != ',' && *end != 0)) return false;
+  *next = end;
+  return true;
+}
+
+// Moves the script on behind the entry that ends at `next`.
+void script_advance(const char *next) {
+  if (*next == ',') script_pos = size_t(next + 1 - script);
+  else script_ended = true;
+}
+
+// A wait at `at` (its "@"): true when it is satisfied and the script has
+// moved on; false while it holds or when it ended the script.
+bool script_wait_step(const char *at) {
+  script_wait w;
+  const char *next;
+  long value;
+  if (!parse_script_wait(at + 1, &w, &next)) {
+    script_ended = true;
+    return false;
+  }
+  if (!script_probe) return false;  // nothing answers yet: hold
+  if (!script_probe(w.name, &value)) {
+    script_ended = true;  // a name the game does not know
+    return false;
+  }
+  if (w.at_least ? value < w.value : value != w.value) return false;
+  script_base_ns = script_now_ns();
+  script_advance(next);
+  return true;
+}
+
+// A key event at `at`: played when its time has come.
+void script_event_step(const char *at) {
+  char *after_time;
+  double t = strtod(at, &after_time);
+  // A time that cannot be read, or that is no number at all, ends the script.
+  if (after_time == at || *after_time != ':' || !std::isfinite(t)) {
+    script_ended = true;
+    return;
+  }
+  double elapsed = double(script_now_ns() - script_base_ns) / 1e9;
+  if (elapsed < t) return;
+  uint16_t codes[SCRIPT_CODES_MAX];
+  char mode;
+  const char *next;
+  int n = parse_script_codes(after_time + 1, codes, &mode, &next);
+  if (n == 0) {
+    script_ended = true;
+    return;
+  }
+  if (mode != 'r')
+    for (int i = 0; i < n; i++) script_send(codes[i], false);
+  if (mode != 'p')
+    for (int i = n - 1; i >= 0; i--) script_send(codes[i], true);
+  script_advance(next);
+}
+
 }  // namespace
 
 void host_input_start() {
@@ -178,6 +274,7 @@ void host_input_start() {
   script = keys && *keys ? SDL_strdup(keys) : nullptr;
   script_pos = 0;
   script_ended = false;
+  script_base_ns = 0;
 }
 
 void host_input_stop() {
@@ -229,33 +326,20 @@ void host_process_events() {
   }
 }
 
+void host_set_script_probe(host_script_probe_fn probe) { script_probe = probe; }
+
+// Satisfied waits let the entries behind them go in the same pump; at most
+// one key event is played a pump.
 void host_keys_script_step() {
-  if (!script || script_ended || !host_kbd_handler) return;
-  const char *at = script + script_pos;
-  char *after_time;
-  double t = strtod(at, &after_time);
-  // A time that cannot be read, or that is no number at all, ends the script.
-  if (after_time == at || *after_time != ':' || !std::isfinite(t)) {
-    script_ended = true;
-    return;
+  if (!script || !host_kbd_handler) return;
+  while (!script_ended) {
+    const char *at = script + script_pos;
+    if (*at != '@') {
+      script_event_step(at);
+      return;
+    }
+    if (!script_wait_step(at)) return;
   }
-  uint64_t now = host_time_ns();
-  double elapsed = double(now > host_clock_start_ns ? now - host_clock_start_ns : 0) / 1e9;
-  if (elapsed < t) return;
-  uint16_t codes[SCRIPT_CODES_MAX];
-  char mode;
-  const char *next;
-  int n = parse_script_codes(after_time + 1, codes, &mode, &next);
-  if (n == 0) {
-    script_ended = true;
-    return;
-  }
-  if (mode != 'r')
-    for (int i = 0; i < n; i++) script_send(codes[i], false);
-  if (mode != 'p')
-    for (int i = n - 1; i >= 0; i--) script_send(codes[i], true);
-  if (*next == ',') script_pos = size_t(next + 1 - script);
-  else script_ended = true;
 }
 
 void host_mouse_to_game(float mx, float my, int frame_w, int *x, int *y) {

@@ -30,3 +30,7 @@ void host_audio_for_one_tick(); // renders and queues one timer tick of sound
 
 // Worker pool (host_pool.cpp).
 void host_pool_stop();
+bool host_pool_on_worker();  // true on a worker thread of the pool
+// A failure on a worker: recorded for the main thread, which reports it
+// through host_fatal once the job is over; the worker never returns.
+[[noreturn]] void host_pool_worker_failed(const char *text);

@@ -31,6 +31,8 @@ void host_audio_render(int16_t *out, int frames);
 void host_audio_for_one_tick();
 // Bytes waiting in the audio stream; -1 without a stream.
 int host_audio_queued();
+// Bytes put into the audio stream since it was opened; -1 without a stream.
+int64_t host_audio_put();
 // Holds (or lets go) the audio device so that nothing drains the stream.
 void host_audio_hold(bool hold);
 // Empties the audio stream.

@@ -12,31 +12,13 @@
 #include "image/mem.h"
 #include "image/modules.h"
 
-namespace {
-
-// HDASH.EXE, else HCD.EXE, each looked up like every game file (exact name,
-// then any case). When neither is there, the HCD.EXE path names the failure.
-std::string find_program_file(const char *game_dir) {
-  for (const char *name : {"HDASH.EXE", "HCD.EXE"}) {
-    char *found = host_path_lookup(game_dir, name, false);
-    if (found) {
-      std::string path = found;
-      host_free(found);
-      return path;
-    }
-  }
-  return std::string(game_dir) + "/HCD.EXE";
-}
-
-}  // namespace
-
 int main(int argc, char **argv) {
   main_settings settings;
   main_settings_default(&settings);
   int rc = main_parse_args(argc, argv, &settings);
   if (rc) return rc;
 
-  std::string program = find_program_file(settings.game_dir);
+  std::string program = main_program_path(settings.game_dir);
   char err[256];
   if (!mem_load_exe(program.c_str(), err, sizeof err)) {
     fprintf(stderr, "%s\n", err);
@@ -49,8 +31,6 @@ int main(int argc, char **argv) {
            host_frame_ticks());
     return 0;
   }
-  if (settings.res_scale < 0) settings.res_scale = settings.enhanced ? 4 : 1;
-
   enh_init(settings.enhanced, settings.res_scale, settings.aa, settings.motion_delay,
            settings.haze, settings.draw_distance);
   enh_init_look(settings.fog_start, settings.enh_lights, settings.beam_night, settings.beam_day,

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "dos/portcfg.h"
 #include "enhanced/enh_keys.h"
 #include "host/host.h"
@@ -180,5 +183,35 @@ int main_parse_args(int argc, char **argv, main_settings *s) {
       return usage(prog);
     }
   }
+  // An automatic resolution scale: 4 for the enhanced view, 1 for the
+  // game's own picture.
+  if (s->res_scale < 0) s->res_scale = s->enhanced ? 4 : 1;
   return 0;
+}
+
+namespace {
+
+// True when the file opens for reading (without waiting on a pipe).
+bool opens_for_reading(const std::string &path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+// The game file `name` in `dir`, or "" when it is not there.
+std::string found_in(const char *dir, const char *name) {
+  char *found = host_path_lookup(dir, name, false);
+  std::string path = found ? found : "";
+  host_free(found);
+  return path;
+}
+
+}  // namespace
+
+std::string main_program_path(const char *game_dir) {
+  std::string hdash = found_in(game_dir, "HDASH.EXE");
+  if (!hdash.empty() && opens_for_reading(hdash)) return hdash;
+  std::string hcd = found_in(game_dir, "HCD.EXE");
+  return hcd.empty() ? std::string(game_dir) + "/HCD.EXE" : hcd;
 }

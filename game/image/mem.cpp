@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "host/host.h"
 #include "image/ds_map.h"
 
@@ -25,6 +29,11 @@ uint32_t mem_write_block(uint32_t lin, const void *src, uint32_t len) {
   if (len > MEM_SIZE - lin) len = MEM_SIZE - lin;
   memcpy(mem + lin, src, len);
   return len;
+}
+
+bool mem_equal_block(uint32_t lin, const void *buf, uint32_t len) {
+  if (!mem_range_ok(lin, len)) return false;
+  return memcmp(mem + lin, buf, len) == 0;
 }
 
 uint32_t mem_fill(uint32_t lin, uint8_t value, uint32_t len) {
@@ -318,43 +327,59 @@ bool mem_load_exe_buffer(const char *name, const uint8_t *data, size_t size, cha
   return ok;
 }
 
-bool mem_load_exe(const char *path, char *err, size_t err_size) {
-  FILE *f = fopen(path, "rb");
-  if (!f) {
+namespace {
+
+// Reads the whole program file into a new buffer, refusing before reading
+// what cannot be the program: a folder, a device or pipe (opened without
+// waiting for a writer), or a file larger than MEM_EXE_MAX.
+uint8_t *read_program_file(const char *path, size_t *size, char *err, size_t err_size) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
     set_err(err, err_size, "cannot read %s: %s", path, strerror(errno));
-    return false;
+    return nullptr;
   }
-  size_t cap = 1 << 18, size = 0;
-  uint8_t *data = static_cast<uint8_t *>(malloc(cap));
+  struct stat st;
+  const char *refusal = nullptr;
+  if (fstat(fd, &st) != 0) refusal = strerror(errno);
+  else if (!S_ISREG(st.st_mode)) refusal = "not a regular file";
+  else if (uint64_t(st.st_size) > MEM_EXE_MAX) refusal = "larger than 1 MiB";
+  if (refusal) {
+    set_err(err, err_size, "cannot read %s: %s", path, refusal);
+    close(fd);
+    return nullptr;
+  }
+  // One byte more than the limit shows a file that grew meanwhile.
+  uint8_t *data = static_cast<uint8_t *>(malloc(MEM_EXE_MAX + 1));
   if (!data) {
-    fclose(f);
+    close(fd);
     set_err(err, err_size, "out of memory");
-    return false;
+    return nullptr;
   }
-  for (;;) {
-    if (size == cap) {
-      uint8_t *bigger = static_cast<uint8_t *>(realloc(data, cap * 2));
-      if (!bigger) {
-        free(data);
-        fclose(f);
-        set_err(err, err_size, "out of memory");
-        return false;
-      }
-      data = bigger;
-      cap *= 2;
-    }
-    size_t got = fread(data + size, 1, cap - size, f);
-    size += got;
-    if (got == 0) break;
+  size_t got = 0;
+  int read_errno = 0;
+  while (got <= MEM_EXE_MAX) {
+    ssize_t n = read(fd, data + got, MEM_EXE_MAX + 1 - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) read_errno = errno;
+    if (n <= 0) break;
+    got += size_t(n);
   }
-  bool read_error = ferror(f) != 0;
-  int read_errno = errno;
-  fclose(f);
-  if (read_error) {
+  close(fd);
+  if (read_errno || got > MEM_EXE_MAX) {
     free(data);
-    set_err(err, err_size, "cannot read %s: %s", path, strerror(read_errno));
-    return false;
+    set_err(err, err_size, "cannot read %s: %s", path, read_errno ? strerror(read_errno) : "larger than 1 MiB");
+    return nullptr;
   }
+  *size = got;
+  return data;
+}
+
+}  // namespace
+
+bool mem_load_exe(const char *path, char *err, size_t err_size) {
+  size_t size = 0;
+  uint8_t *data = read_program_file(path, &size, err, err_size);
+  if (!data) return false;
   bool ok = mem_load_exe_buffer(path, data, size, err, err_size);
   free(data);
   return ok;

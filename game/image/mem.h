@@ -53,6 +53,9 @@ inline void mem_wr32(uint32_t lin, uint32_t v) {
 uint32_t mem_read_block(uint32_t lin, void *dst, uint32_t len);
 uint32_t mem_write_block(uint32_t lin, const void *src, uint32_t len);
 uint32_t mem_fill(uint32_t lin, uint8_t value, uint32_t len);
+// True when the `len` bytes at `lin` equal `buf` (false when they would leave
+// `mem`); nothing is copied.
+bool mem_equal_block(uint32_t lin, const void *buf, uint32_t len);
 
 // ---- segment:offset ---------------------------------------------------------
 
@@ -138,7 +141,10 @@ inline void rseg_set_u16(uint16_t off, uint16_t v) { seg_wr16(RENDER_SEG, off, v
 
 // Reads the DOS program at `path`, unpacks, relocates and places its load
 // image in `mem` and checks its identity. On failure writes a message into
-// `err` (cut to `err_size`) and returns false.
+// `err` (cut to `err_size`) and returns false. Only a regular file of at most
+// MEM_EXE_MAX bytes is read: anything else is refused before reading (the
+// game program is 166544 bytes of image and its header, packed or not).
+constexpr uint32_t MEM_EXE_MAX = 1u << 20;
 bool mem_load_exe(const char *path, char *err, size_t err_size);
 
 // Same, from a buffer already in memory (`name` stands for the path in the

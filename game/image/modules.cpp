@@ -4,10 +4,11 @@
 #include "image/modules.h"
 
 #include "dos/timer.h"
+#include "sim/sim_controls.h"
 #include "sound/driver.h"
 
 void modules_init() {
   platform_init();
   sound_register_codeptrs();  // the sound driver's 46 entry points (segment 1ACE)
-  // sim_register_codeptrs();    the 22 key commands (segment 0E12)
+  sim_register_codeptrs();    // the 22 key commands (segment 0E12)
 }

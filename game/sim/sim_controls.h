@@ -44,3 +44,44 @@ void key_debug_night();
 void key_debug_flip();
 // Registers the 22 key commands under their code pointers (segment 0E12).
 void sim_register_codeptrs();
+
+// The wheel position -1..+1 of the keyboard steering model (the physics
+// reads it when neither the mouse nor a proportional joystick steers), and
+// that model's state back to rest (wheel centred, no key held).
+double steer_pos_get();
+void steer_reset();
+
+// Moves a weather level (ds::wind_level, ds::rain_level or ds::snow_level)
+// by `delta`, stopping at 0 and at its top (wind 4, rain and snow 8). A rise
+// of rain or snow sets weather_on; rain or snow reaching 0 clears it. The
+// weather triggers of the road step the levels through it, so that a level
+// the debug keys left between two steps never runs past either end.
+// Returns the new level.
+uint16_t weather_level_step(uint16_t level_var, int delta);
+
+// Where the DOS program kept the key commands: offsets in segment 0E12, the
+// near pointers that the key tables of the game image hold.
+namespace keycmd {
+constexpr uint16_t none = 0x00D5;
+constexpr uint16_t mouse_toggle = 0x00D9;
+constexpr uint16_t mirror = 0x012D;
+constexpr uint16_t wheel_centring = 0x0133;
+constexpr uint16_t version = 0x0149;
+constexpr uint16_t gear_up = 0x0188;
+constexpr uint16_t gear_down = 0x0229;
+constexpr uint16_t knob_toggle = 0x0269;
+constexpr uint16_t chase_view = 0x026F;
+constexpr uint16_t wipers = 0x0302;
+constexpr uint16_t headlights = 0x030F;
+constexpr uint16_t window_size = 0x031C;
+constexpr uint16_t detail = 0x03AB;
+constexpr uint16_t instant_replay = 0x0534;
+constexpr uint16_t return_to_road = 0x056A;
+constexpr uint16_t replay_pause = 0x059C;
+constexpr uint16_t steer_sensitivity = 0x05CD;
+constexpr uint16_t debug_rain = 0x05E3;
+constexpr uint16_t debug_snow = 0x0606;
+constexpr uint16_t radio = 0x0630;
+constexpr uint16_t debug_night = 0x0667;
+constexpr uint16_t debug_flip = 0x06B6;
+}  // namespace keycmd

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "image/ds_map.h"
+#include "image/mem.h"
+
 // One step of the car, once per race frame.
 void car_physics();
 void overrev_damage();
@@ -17,3 +20,9 @@ uint16_t grip_yaw_limit(int word);
 int16_t pitch_shear(uint8_t pitch);
 // The car's heading with its fraction, for the enhanced view.
 double sim_view_heading_get();
+// The module's own state back to rest: the fine heading follows car_heading
+// again, no yaw, no floor seen yet.
+void sim_physics_reset();
+
+// Parameter word n of the loaded car's record (DS:118A + 2n).
+inline int16_t car_word(int n) { return ds_i16(uint16_t(ds::car_record + 2 * n)); }

@@ -17,8 +17,19 @@ constexpr uint8_t MODE_FADE = 0x40;
 constexpr uint8_t MODE_STOP_AT_POINT = 0x80;
 constexpr uint8_t STATUS_LAST = 0x80;
 constexpr uint8_t STATUS_END = 0xFC;
-constexpr int LOOP_SLOTS = 3;  // loop state exists for voices 0..2 only
 constexpr int CHANNELS = 16;
+
+// The music's loop state, one entry per voice. The DOS driver kept it in
+// four 3-entry tables at DS:C853..C86A, so a loop on a voice above 2 read and
+// wrote its neighbours' state; here every voice of the voice table has its
+// own, and a loop event on a voice number of 16 or more is ignored.
+struct loop_state {
+  int16_t count;
+  uint16_t exit;
+  uint16_t start;
+  uint16_t status;
+};
+loop_state loops[SND_VOICES];
 
 void set_flag(uint16_t var, uint8_t bits, bool on) {
   uint8_t v = ds_u8(var);
@@ -83,11 +94,6 @@ bool snd_device_wants_adlib(int16_t device) {
 
 void snd_nop() {}
 
-codeptr_fn snd_routine(uint16_t pointer) {
-  codeptr_fn fn = codeptr_lookup_near(CODESEG_SOUND, pointer);
-  return fn == codeptr_of(snd_nop) ? nullptr : fn;
-}
-
 void snd_backend(uint16_t cell, uint16_t voice, uint16_t word, uint16_t arg) {
   snd_backend_fn fn = snd_routine_as<snd_backend_fn>(ds_u16(cell));
   if (fn) fn(voice, uint16_t(2 * voice), word, arg);
@@ -125,6 +131,7 @@ void snd_select_routines(uint8_t set) {
 }
 
 void music_init(int16_t device) {
+  for (loop_state &loop : loops) loop = {};  // empty, as the image's tables start
   snd_set_u16(ds::sfx_slide, 0, 0);
   snd_set_u16(ds::vib_delta, 0, 0);
   ds_set_u8(ds::drv_active, 0);
@@ -385,29 +392,30 @@ uint16_t mus_ev_loop(uint16_t voice, uint16_t, uint16_t data, uint16_t, uint16_t
     music_halt();
     return next;
   }
-  if (voice >= LOOP_SLOTS) return next;  // no loop slot: the event is ignored
+  if (voice >= SND_VOICES) return next;  // no such voice: the event is ignored
+  loop_state &loop = loops[voice];
   uint8_t n = uint8_t(data >> 8);
   if (n == 0) {
-    snd_set_u16(ds::loop_start, voice, next);
-    snd_set_u16(ds::loop_status, voice, ds_u8(ds::music_status));
+    loop.start = next;
+    loop.status = ds_u8(ds::music_status);
     return next;
   }
-  int16_t count = int16_t(snd_u16(ds::loop_count, voice));
-  if (count == 0 && snd_u16(ds::loop_start, voice) != 0) {
+  int16_t count = loop.count;
+  if (count == 0 && loop.start != 0) {
     count = int8_t(n);
-    snd_set_u16(ds::loop_exit, voice, next);
+    loop.exit = next;
   } else if (count == 1) {
-    snd_set_u16(ds::loop_count, voice, 0);
+    loop.count = 0;
     return next;
   }
-  ds_set_u8(ds::music_status, uint8_t(snd_u16(ds::loop_status, voice)));
-  snd_set_u16(ds::loop_count, voice, uint16_t(count - 1));
-  return snd_u16(ds::loop_start, voice);
+  ds_set_u8(ds::music_status, uint8_t(loop.status));
+  loop.count = int16_t(uint16_t(count) - 1);
+  return loop.start;
 }
 
 uint16_t mus_ev_loop_exit(uint16_t voice, uint16_t, uint16_t, uint16_t, uint16_t next) {
-  if (voice >= LOOP_SLOTS) return next;  // no loop slot: the event is ignored
-  uint16_t exit = snd_u16(ds::loop_exit, voice);
+  if (voice >= SND_VOICES) return next;  // no such voice: the event is ignored
+  uint16_t exit = loops[voice].exit;
   return exit ? exit : next;
 }
 
@@ -433,11 +441,12 @@ namespace {
 struct snd_codeptr {
   uint16_t offset;
   codeptr_fn routine;
+  codeptr_kind kind;
 };
 
 template <typename F>
 snd_codeptr entry(uint16_t offset, F *fn) {
-  return {offset, codeptr_of(fn)};
+  return {offset, reinterpret_cast<codeptr_fn>(fn), codeptr_kind_of<F>()};
 }
 
 }  // namespace
@@ -469,5 +478,5 @@ void sound_register_codeptrs() {
       entry(0x0FB1, sfx_op_program),   entry(0x0FCB, sfx_op_goto_engine),
   };
   for (const snd_codeptr &e : list)
-    codeptr_register(codeptr_key(CODESEG_SOUND, e.offset), e.routine);
+    codeptr_register(codeptr_key(CODESEG_SOUND, e.offset), e.routine, e.kind);
 }

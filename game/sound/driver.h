@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "image/codeptr.h"
 #include "image/mem.h"
@@ -68,12 +69,14 @@ uint16_t freq_lookup(uint16_t *word);
 void snd_tick(int unused);
 void snd_nop();
 
-// The routine of a near pointer of the driver's code segment, cast to the
-// caller's signature; null for snd_nop, which is never called.
-codeptr_fn snd_routine(uint16_t pointer);
+// The routine of a near pointer of the driver's code segment, of the
+// caller's kind F (a function pointer type); null for snd_nop, the DOS
+// driver's bare return, which stands in any table and is never called. A
+// routine of another kind is fatal (the registry's look-up).
 template <typename F>
 inline F snd_routine_as(uint16_t pointer) {
-  return reinterpret_cast<F>(snd_routine(pointer));
+  if (codeptr_is(CODESEG_SOUND, pointer, snd_nop)) return nullptr;
+  return codeptr_lookup_as<std::remove_pointer_t<F>>(CODESEG_SOUND, pointer);
 }
 
 // Calls the back-end routine named by the pointer cell at DS:`cell`

@@ -88,6 +88,8 @@ void LauncherFrame::LoadSettings(const wxString &game_dir) {
   keys_ = keys::LoadBindings(config);
   page_keys_ = keys_;
   settings_ = ReadSettings(config, defaults_);
+  stored_folder_ = settings_.game_folder;
+  run_folder_ = game_dir;
   if (!game_dir.empty()) settings_.game_folder = game_dir;
 }
 
@@ -95,7 +97,9 @@ void LauncherFrame::SaveSettings() {
   wxFileConfig &config = LauncherConfig();
   WriteAlwaysOnTop(config, always_on_top_);
   keys::SaveBindings(config, keys_);
-  WriteSettings(config, settings_, defaults_);
+  LauncherSettings saved = settings_;
+  if (!run_folder_.empty() && saved.game_folder == run_folder_) saved.game_folder = stored_folder_;
+  WriteSettings(config, saved, defaults_);
   if (!IsIconized()) WriteWindowPosition(config, GetPosition());
   config.Flush();
 }

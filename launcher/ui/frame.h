@@ -33,7 +33,9 @@ class LauncherFrame : public wxFrame {
  public:
   enum Page { kMainPage, kStartPage, kOptionsPage, kGraphicsPage, kKeysPage, kPageCount };
 
-  // `game_dir`, when not empty, replaces the stored game folder for this run.
+  // `game_dir`, when not empty, replaces the stored game folder for this run
+  // only: the settings file keeps its own unless the player changes the
+  // folder in the window.
   explicit LauncherFrame(const wxString &game_dir = wxString());
 
   Page CurrentPage() const { return page_; }
@@ -85,6 +87,10 @@ class LauncherFrame : public wxFrame {
   void ShowAbout();
 
   LauncherSettings settings_;
+  // The stored game folder, saved in place of a command-line folder that
+  // still stands (empty `run_folder_`: none was given).
+  wxString stored_folder_;
+  wxString run_folder_;
   DefaultPaths defaults_;
   keys::Bindings keys_;       // applied
   keys::Bindings page_keys_;  // on the Key bindings page

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dos/dos.h"
 #include "hcd_test_support.h"
@@ -157,4 +162,60 @@ TEST_F(DosFiles, GetcwdIsTheDriveRoot) {
   EXPECT_EQ(ds_u8(0xF403), 0);
 }
 
+// What the folder held at each fsync of the test program: dos_replace_file
+// must flush the new file before renaming it, and the folder after.
+struct sync_seen {
+  std::string path;                    // the file or folder flushed
+  std::vector<unsigned char> target;   // the target's bytes then (empty: none)
+  bool temp_there;                     // the temporary file existed then
+};
+std::vector<sync_seen> syncs;
+std::string sync_target;  // the file being replaced, while a test watches
+
+struct replace_row {
+  const char *what;
+  bool target_there;
+};
+
+TEST_F(DosFiles, ReplacingAFileFlushesTheNewBytesThenTheFolder) {
+  const std::string folder = std::filesystem::canonical(dir).string();
+  const std::vector<unsigned char> bytes = {10, 20, 30, 40, 50};
+  const replace_row rows[] = {{"over an old file", true}, {"a new file", false}};
+  for (const replace_row &r : rows) {
+    SCOPED_TRACE(r.what);
+    sync_target = folder + "/PLAYDISK.DAT";
+    std::filesystem::remove(sync_target);
+    if (r.target_there) test_write_file(sync_target, {1, 2, 3});
+    syncs.clear();
+    ds_text(NAME, "C:\\GAME\\PLAYDISK.DAT");
+    ASSERT_TRUE(dos_replace_file(NAME, bytes.data(), uint32_t(bytes.size())));
+    sync_target.clear();
+    ASSERT_EQ(syncs.size(), 2u);
+    EXPECT_EQ(syncs[0].path, folder + "/PLAYDISK.DAT.new");
+    const std::vector<unsigned char> old_bytes = r.target_there ? std::vector<unsigned char>{1, 2, 3}
+                                                                : std::vector<unsigned char>{};
+    EXPECT_EQ(syncs[0].target, old_bytes);
+    EXPECT_EQ(syncs[1].path, folder);
+    EXPECT_EQ(syncs[1].target, bytes) << "renamed before the folder is flushed";
+    EXPECT_FALSE(syncs[1].temp_there);
+    EXPECT_EQ(test_read_file(folder + "/PLAYDISK.DAT"), bytes);
+  }
+}
+
 }  // namespace
+
+// The C library's fsync, watched: records what is flushed while a test
+// watches, then flushes it.
+extern "C" int fsync(int fd) {
+  if (!sync_target.empty()) {
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(link, path, sizeof path - 1);
+    std::error_code ec;
+    syncs.push_back({n > 0 ? std::string(path, size_t(n)) : std::string(),
+                     std::filesystem::exists(sync_target, ec) ? test_read_file(sync_target)
+                                                              : std::vector<unsigned char>{},
+                     std::filesystem::exists(sync_target + ".new", ec)});
+  }
+  return int(syscall(SYS_fsync, fd));
+}

@@ -69,12 +69,18 @@ TEST(PortConfig, PlaydiskChoicesMatchIgnoringCase) {
 }
 
 TEST(PortConfig, SoundDeviceOnlyWhenAsked) {
-  for (const auto &[asked, device] : {std::pair{-1, 4}, std::pair{0, 0}, std::pair{4, 4}}) {
-    ds_set_i16(ds::sound_device, 4);
+  struct row {
+    int asked;          // portcfg.sound
+    int16_t from_cfg;   // the device HCD.CFG gave
+    int16_t device;
+  };
+  const row rows[] = {{-1, 4, 4}, {-1, 0, 0}, {0, 4, 0}, {4, 0, 4}};
+  for (const row &r : rows) {
+    ds_set_i16(ds::sound_device, r.from_cfg);
     portcfg_reset();
-    portcfg.sound = asked;
+    portcfg.sound = r.asked;
     portcfg_apply_config();
-    EXPECT_EQ(ds_i16(ds::sound_device), device) << asked;
+    EXPECT_EQ(ds_i16(ds::sound_device), r.device) << r.asked << " over " << r.from_cfg;
   }
 }
 

@@ -2,6 +2,7 @@
 // cut to their room, the play disk, the car and course lists, score files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -141,6 +142,36 @@ TEST_F(GameFiles, PlaydiskLoadsItsCarAndCourse) {
   EXPECT_EQ(ds_string(ds::scene_path), "C:SCOAST1.HI");
 }
 
+// --car, --course and --skill preset the first play disk of a run; a later
+// load (the play-disk screen reloads the disk) keeps the disk's own choices.
+TEST_F(GameFiles, TheCommandLinesChoicesApplyToTheFirstPlaydiskOnly) {
+  strcpy(portcfg.car, "CMAKO");
+  strcpy(portcfg.course, "SRIDGE2");
+  portcfg.skill = 7;
+  // A load that finds no disk applies nothing yet.
+  std::filesystem::rename(dir + "/PLAYDISK.DAT", dir + "/PLAYDISK.OLD");
+  EXPECT_NE(playdisk_load(), 0);
+  std::filesystem::rename(dir + "/PLAYDISK.OLD", dir + "/PLAYDISK.DAT");
+  struct load_row {
+    const char *what;
+    uint16_t car, course, skill;
+    const char *car_name;
+  };
+  const load_row rows[] = {
+      {"the first disk read", 1, 1, 6, "MAKO COUPE"},
+      {"the disk read again", 0, 0, 2, "VOLT ROADSTER"},
+      {"and again", 0, 0, 2, "VOLT ROADSTER"},
+  };
+  for (const load_row &r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_EQ(playdisk_load(), 0);
+    EXPECT_EQ(ds_u16(ds::car_choice), r.car);
+    EXPECT_EQ(ds_u16(ds::course_choice), r.course);
+    EXPECT_EQ(ds_u16(ds::skill), r.skill);
+    EXPECT_EQ(ds_string(ds::car_name), r.car_name);
+  }
+}
+
 TEST_F(GameFiles, PlaydiskRoundTripAndRefusals) {
   ASSERT_EQ(playdisk_load(), 0);
   ds_set_u16(ds::skill, 6);
@@ -230,11 +261,16 @@ TEST_F(GameFiles, ScoreFilesExactOrIgnored) {
 
 TEST_F(GameFiles, ScoreWriteRoundTripsAndSurvivesAFailure) {
   ASSERT_EQ(playdisk_load(), 0);
+  // A score block of zeros but the best score (7 bytes in), 99999 =
+  // 0001869F: the check byte behind the block is 5A ^ 9F ^ 86 ^ 01 = 42.
+  for (uint16_t i = 0; i < SCORE_FILE_SIZE - 1; i++) ds_set_u8(uint16_t(ds::score_block + i), 0);
   ds_set_u32(ds::top_scores, 99999);
   hi_write();
   std::vector<unsigned char> written = test_read_file(dir + "/SCOAST1.HI");
-  ASSERT_EQ(written.size(), SCORE_FILE_SIZE);
-  EXPECT_EQ(written.back(), score_check_byte(written.data()));
+  std::vector<unsigned char> expected(SCORE_FILE_SIZE, 0);
+  expected[7] = 0x9F, expected[8] = 0x86, expected[9] = 0x01;
+  expected[SCORE_FILE_SIZE - 1] = 0x42;
+  EXPECT_EQ(written, expected);
   ASSERT_EQ(playdisk_load(), 0);
   EXPECT_EQ(ds_u32(ds::top_scores), 99999u);
 

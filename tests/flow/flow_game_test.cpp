@@ -1,5 +1,6 @@
 // The state machine on the sample game with a running host: races with a
 // stand-in race routine, the start-leg aid, the command keys, the menus.
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,18 +47,35 @@ void stand_in_race() {
   if (race_script) race_script(leg, player);
 }
 
+// An HCD_KEYS script that types the codes of a comma-separated list one by
+// one, each once a screen looks for a key.
+std::string typed_when_asked(const std::string &codes) {
+  std::string script;
+  for (size_t at = 0; at < codes.size();) {
+    size_t end = codes.find(',', at);
+    if (end == std::string::npos) end = codes.size();
+    script += (script.empty() ? "" : ",") + std::string("@key_wait=1,0:") + codes.substr(at, end - at);
+    at = end + 1;
+  }
+  return script;
+}
+
 class FlowGame : public HostTest {
  protected:
   // Scripted keys (HCD_KEYS) for the host that SetUp starts.
-  virtual const char *keys() { return nullptr; }
+  virtual std::string keys() { return ""; }
   void SetUp() override {
-    if (keys()) setenv("HCD_KEYS", keys(), 1);
-    else unsetenv("HCD_KEYS");
+    setenv("HCD_KEYS", keys().c_str(), 1);
     HostTest::SetUp();
     unsetenv("HCD_KEYS");
+    host_set_script_probe(flow_script_probe);
     host_fixture::step = 500000;  // each clock read moves the clock on by 0.5 ms
+    // Ten minutes of the driven clock are far more than any case here takes.
+    host_fixture::give_up = host_fixture::now + 600000000000ull;
     test_load_sample_image();
     portcfg_reset();
+    unsetenv("HCD_START_LEG");
+    start_leg_read();
     dir = test_sample_game_dir();
     host_set_game_dir(dir.c_str());
     modules_init();
@@ -85,6 +103,7 @@ class FlowGame : public HostTest {
     timer_restore();
     dos_close_all();
     flow_race = {};
+    host_set_script_probe(nullptr);
     unsetenv("HCD_START_LEG");
     host_set_game_dir(nullptr);
     test_remove_tree(dir);
@@ -166,11 +185,15 @@ TEST_F(FlowGame, StartLegFromTheEnvironment) {
   for (const auto &[value, first] : cases) {
     SCOPED_TRACE(value);
     setenv("HCD_START_LEG", value, 1);
-    legs_run.clear();
-    race_game();
-    ASSERT_FALSE(legs_run.empty());
-    EXPECT_EQ(legs_run.front().first, first);
-    EXPECT_EQ(legs_run.size(), size_t(3 - first));
+    start_leg_read();
+    unsetenv("HCD_START_LEG");  // read once: later races keep the value read
+    for (int race = 0; race < 2; race++) {
+      legs_run.clear();
+      race_game();
+      ASSERT_FALSE(legs_run.empty());
+      EXPECT_EQ(legs_run.front().first, first);
+      EXPECT_EQ(legs_run.size(), size_t(3 - first));
+    }
   }
 }
 
@@ -352,25 +375,24 @@ TEST_F(FlowGame, TheCarStripIsARingOfRows) {
 
 struct menu_case {
   const char *what;
-  const char *keys;  // HCD_KEYS
+  const char *keys;  // typed one by one as the menu asks
   uint16_t choice;
 };
 
-// Up E048, Down E050, Left E04B, Right E04D, Return 1C. The menu is ready
-// well before 2 s of the driven clock.
+// Up E048, Down E050, Left E04B, Right E04D, Return 1C.
 const menu_case MENU_CASES[] = {
-    {"Return on the top box starts", "2:1C", MENU_START},
-    {"Left from box 0 wraps to box 4", "2:E04B,2.2:1C", MENU_PLAYDISK},
-    {"Right twice chooses the car", "2:E04D,2.2:E04D,2.4:1C", MENU_CAR},
-    {"Right from box 4 wraps to box 0", "2:E04B,2.2:E04D,2.4:1C", MENU_START},
-    {"Up from box 3 selects box 0", "2:E04D,2.2:E04D,2.4:E04D,2.6:E048,2.8:1C", MENU_START},
-    {"Down returns to box 3", "2:E04D,2.2:E04D,2.4:E04D,2.6:E048,2.8:E050,3:1C", MENU_COURSE},
-    {"Down from box 0 at first gives box 1", "2:E050,2.2:1C", MENU_OPTIONS},
+    {"Return on the top box starts", "1C", MENU_START},
+    {"Left from box 0 wraps to box 4", "E04B,1C", MENU_PLAYDISK},
+    {"Right twice chooses the car", "E04D,E04D,1C", MENU_CAR},
+    {"Right from box 4 wraps to box 0", "E04B,E04D,1C", MENU_START},
+    {"Up from box 3 selects box 0", "E04D,E04D,E04D,E048,1C", MENU_START},
+    {"Down returns to box 3", "E04D,E04D,E04D,E048,E050,1C", MENU_COURSE},
+    {"Down from box 0 at first gives box 1", "E050,1C", MENU_OPTIONS},
 };
 
 class MainMenu : public FlowGame, public ::testing::WithParamInterface<menu_case> {
  protected:
-  const char *keys() override { return GetParam().keys; }
+  std::string keys() override { return typed_when_asked(GetParam().keys); }
 };
 
 int view_setups, view_frames;
@@ -378,6 +400,10 @@ int view_setups, view_frames;
 TEST_P(MainMenu, KeysChooseABox) {
   shared_scene_load();
   ASSERT_EQ(playdisk_load(), 0);
+  // A screen before the menu looked for a key and left without one: the
+  // menu's first key must still wait for the menu, not be typed into its
+  // fade and then cleared.
+  key_wait_note(0);
   ds_set_u16(ds::game_state, GAME_STATE_MENUS);
   ds_set_u16(ds::menu_choice, 0);
   view_setups = view_frames = 0;
@@ -411,18 +437,18 @@ struct options_case {
 
 // Digits 1..9 are scan codes 02..0A, 0 is 0B; "=" 0D, "-" 0C; C 2E, P 19.
 const options_case OPTIONS_CASES[] = {
-    {"nothing changed", "1:1C,1.5:1C", 2, 1, 1, false},
-    {"9 gives skill 9, + stops there", "1:0A,1.2:0D,1.4:1C,1.6:1C", 8, 1, 1, true},
-    {"- from skill 3 twice", "1:0C,1.2:0C,1.4:0C,1.6:1C,1.8:1C", 0, 1, 1, true},
-    {"C: one player alone", "1:1C,1.2:2E,1.4:1C", 2, 1, 0, true},
-    {"3 gives four players", "1:1C,1.2:04,1.4:1C", 2, 4, 0, true},
-    {"arrows: rivals, alone, two", "1:1C,1.2:E04D,1.4:E04D,1.6:1C", 2, 2, 0, true},
-    {"back to where it was", "1:1C,1.2:E04D,1.4:E04B,1.6:1C", 2, 1, 1, false},
+    {"nothing changed", "1C,1C", 2, 1, 1, false},
+    {"9 gives skill 9, + stops there", "0A,0D,1C,1C", 8, 1, 1, true},
+    {"- from skill 3 twice", "0C,0C,0C,1C,1C", 0, 1, 1, true},
+    {"C: one player alone", "1C,2E,1C", 2, 1, 0, true},
+    {"3 gives four players", "1C,04,1C", 2, 4, 0, true},
+    {"arrows: rivals, alone, two", "1C,E04D,E04D,1C", 2, 2, 0, true},
+    {"back to where it was", "1C,E04D,E04B,1C", 2, 1, 1, false},
 };
 
 class Options : public FlowGame, public ::testing::WithParamInterface<options_case> {
  protected:
-  const char *keys() override { return GetParam().keys; }
+  std::string keys() override { return typed_when_asked(GetParam().keys); }
 };
 
 TEST_P(Options, KeysChangeSkillAndPlayers) {
@@ -454,5 +480,159 @@ TEST_P(Options, KeysChangeSkillAndPlayers) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, Options, ::testing::ValuesIn(OPTIONS_CASES),
                          [](const auto &info) { return "case" + std::to_string(info.index); });
+
+// ---- the joystick -------------------------------------------------------------------------
+
+struct direction_case {
+  const char *what;
+  uint16_t x, y;
+  uint16_t x_min, x_centre, x_max;
+  uint8_t bits_before, bits;
+  uint16_t x_min_after, x_max_after;
+};
+
+// Y keeps the calibration 0, 128, 255: down beyond 128 + 127 / 6 = 149, up
+// below 128 - 128 / 4 = 96. X: right beyond centre + (max - centre) / 8,
+// left below centre - (centre - min) / 4, in unsigned 16 bits.
+const direction_case DIRECTION_CASES[] = {
+    {"centred", 128, 128, 0, 128, 255, 0, 0, 0, 255},
+    {"143 is not right yet", 143, 128, 0, 128, 255, 0, 0, 0, 255},
+    {"144 is right", 144, 128, 0, 128, 255, 0, 8, 0, 255},
+    {"96 is not left yet", 96, 128, 0, 128, 255, 0, 0, 0, 255},
+    {"95 is left", 95, 128, 0, 128, 255, 0, 4, 0, 255},
+    {"149 is not down yet", 128, 149, 0, 128, 255, 0, 0, 0, 255},
+    {"150 is down", 128, 150, 0, 128, 255, 0, 2, 0, 255},
+    {"96 is not up yet", 128, 96, 0, 128, 255, 0, 0, 0, 255},
+    {"95 is up", 128, 95, 0, 128, 255, 0, 1, 0, 255},
+    {"right and up", 200, 10, 0, 128, 255, 0, 9, 0, 255},
+    {"the bits are added to the fire bit", 144, 150, 0, 128, 255, 16, 26, 0, 255},
+    {"a reading past the maximum widens it first", 400, 128, 0, 128, 255, 0, 8, 0, 400},
+    {"a reading below the minimum widens it first", 20, 128, 50, 128, 255, 0, 4, 20, 255},
+    {"a centre below the minimum wraps round: left", 60, 128, 100, 50, 200, 0, 4, 60, 200},
+};
+
+TEST(Joystick, DirectionThresholdsAndCalibration) {
+  test_load_sample_image();
+  for (const direction_case &c : DIRECTION_CASES) {
+    SCOPED_TRACE(c.what);
+    ds_set_u16(ds::joy_x, c.x);
+    ds_set_u16(ds::joy_y, c.y);
+    ds_set_u16(ds::joy_x_min, c.x_min);
+    ds_set_u16(ds::joy_x_centre, c.x_centre);
+    ds_set_u16(ds::joy_x_max, c.x_max);
+    ds_set_u16(ds::joy_y_min, 0);
+    ds_set_u16(ds::joy_y_centre, 128);
+    ds_set_u16(ds::joy_y_max, 255);
+    ds_set_u8(ds::joy_drive_bits, c.bits_before);
+    joystick_direction();
+    EXPECT_EQ(ds_u8(ds::joy_drive_bits), c.bits);
+    EXPECT_EQ(ds_u16(ds::joy_x_min), c.x_min_after);
+    EXPECT_EQ(ds_u16(ds::joy_x_max), c.x_max_after);
+  }
+}
+
+struct joystick_key_case {
+  const char *what;
+  int16_t ax, ay;
+  std::vector<int> held;
+  uint16_t joystick_on;
+  uint16_t key;
+  uint8_t bits;
+};
+
+// The sample game's key table: up or down wins a diagonal.
+const joystick_key_case JOYSTICK_KEY_CASES[] = {
+    {"centred", 0, 0, {}, 1, 0, 0},
+    {"right", 32767, 0, {}, 1, KEY_RIGHT, 8},
+    {"left", -32768, 0, {}, 1, KEY_LEFT, 4},
+    {"up", 0, -32768, {}, 1, KEY_UP, 1},
+    {"down", 0, 32767, {}, 1, KEY_DOWN, 2},
+    {"up and right", 32767, -32768, {}, 1, KEY_UP, 9},
+    {"down and left", -32768, 32767, {}, 1, KEY_DOWN, 6},
+    {"the south button is Return", 32767, 0, {SDL_GAMEPAD_BUTTON_SOUTH}, 1, KEY_ENTER, 24},
+    {"the east button too", 0, 0, {SDL_GAMEPAD_BUTTON_EAST}, 1, KEY_ENTER, 16},
+    {"the joystick switched off", 32767, 0, {SDL_GAMEPAD_BUTTON_SOUTH}, 0, 0, 0},
+};
+
+TEST_F(FlowGame, JoystickKeysOfAGamepad) {
+  host_fixture::virtual_pad pad;
+  ASSERT_TRUE(pad.attach()) << SDL_GetError();
+  host_pump();
+  for (const joystick_key_case &c : JOYSTICK_KEY_CASES) {
+    SCOPED_TRACE(c.what);
+    pad.set(c.ax, c.ay, c.held);
+    host_pump();
+    ds_set_u16(ds::joy_x_min, 0);
+    ds_set_u16(ds::joy_x_centre, 128);
+    ds_set_u16(ds::joy_x_max, 255);
+    ds_set_u16(ds::joy_y_min, 0);
+    ds_set_u16(ds::joy_y_centre, 128);
+    ds_set_u16(ds::joy_y_max, 255);
+    ds_set_u16(ds::joy_x, 77);
+    ds_set_u8(ds::joy_drive_bits, 0xEE);
+    ds_set_u16(ds::joystick_on, c.joystick_on);
+    EXPECT_EQ(joystick_keys(), c.key);
+    EXPECT_EQ(ds_u8(ds::joy_drive_bits), c.bits);
+    if (c.joystick_on) {
+      EXPECT_EQ(ds_u16(ds::joy_x_prev), 77);  // the reading before this poll
+    }
+  }
+  pad.detach();
+  host_pump();
+}
+
+// ---- what the scripted keys' waits ask -----------------------------------------------------
+
+TEST(ScriptProbe, AnswersTheGamesState) {
+  test_load_sample_image();
+  ds_set_u16(ds::game_state, GAME_STATE_RACE);
+  ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+  ds_set_u8(ds::leg_index, 2);
+  ds_set_u16(ds::frame_count, 0xFFFE);
+  const std::pair<const char *, long> answers[] = {
+      {"game_state", 5}, {"race_phase", 3}, {"leg", 2}, {"frame", 0xFFFE},
+  };
+  for (const auto &[name, value] : answers) {
+    long v = -1;
+    EXPECT_TRUE(flow_script_probe(name, &v)) << name;
+    EXPECT_EQ(v, value) << name;
+  }
+  long v = -1;
+  for (const char *unknown : {"", "Game_state", "frame_count", "key_waits"})
+    EXPECT_FALSE(flow_script_probe(unknown, &v)) << unknown;
+}
+
+TEST(ScriptProbe, KeyWaitWhileAScreenLooksForAKeyAndNoneIsPending) {
+  test_load_sample_image();
+  auto key_wait = [] {
+    long v = -1;
+    EXPECT_TRUE(flow_script_probe("key_wait", &v));
+    return v;
+  };
+  struct step {
+    const char *what;
+    void (*act)();
+    long key_wait;
+  };
+  const step steps[] = {
+      {"a screen begins", [] { key_wait_reset(); }, 0},
+      {"it looks and finds nothing", [] { key_wait_note(0); }, 1},
+      {"a key comes", [] { ds_set_u8(ds::last_char, 'a'); }, 0},
+      {"the screen takes it", [] { key_wait_note('a'), ds_set_u8(ds::last_char, 0); }, 0},
+      {"it looks again", [] { key_wait_note(0); }, 1},
+      {"another screen begins", [] { key_wait_reset(); }, 0},
+      {"key_poll looks and finds nothing", [] {
+         uint16_t key;
+         ds_set_u8(ds::input_off, 0);
+         ds_set_u16(ds::joystick_on, 0);
+         key_poll(&key);
+       }, 1},
+  };
+  ds_set_u8(ds::last_char, 0);
+  for (const step &s : steps) {
+    s.act();
+    EXPECT_EQ(key_wait(), s.key_wait) << s.what;
+  }
+}
 
 }  // namespace

@@ -55,16 +55,24 @@ bool matches(SDL_Surface *s, const probe *probes, size_t n) {
 TEST(GameRun, TitleMenusOptionsBrowsingAndQuit) {
   std::string dir = test_sample_game_dir();
   std::string snaps = test_temp_dir("snaps");
-  // Return skips the title; Right, Return: options; 9, Return: skill 9;
+  // Every key waits until a screen looks for it (key_wait). Return skips
+  // the title. Esc asks the quit question; N, 3 s of timer ticks later,
+  // answers no: the main menu comes back whole and, snapshots being 2 s of
+  // ticks apart, is snapshotted. Right, Return: options; 9, Return: skill 9;
   // 1, Return: two players. Right twice, Return: the car; Down: the next
-  // car; Return. Right three times, Return: the course; Down; Return. Esc
-  // asks the quit question, Y answers it.
+  // car, kept 3 s on screen (the strip scrolls all the while, so a snapshot
+  // falls in them); Return. Right three times, Return: the course; Down;
+  // Return. Esc asks the quit question again, Y answers it.
   const char *keys =
-      "0.3:1C,"
-      "2.6:E04D,2.8:1C,3.8:0A,4.1:1C,4.4:02,4.7:1C,"
-      "6.6:E04D,6.7:E04D,6.9:1C,8.9:E050,10.4:1C,"
-      "12.4:E04D,12.5:E04D,12.6:E04D,12.8:1C,14.3:E050,15.3:1C,"
-      "17.3:01,17.6:15";
+      "@key_wait=1,0:1C,"
+      "@key_wait=1,0:01,@key_wait=1,3:31,"
+      "@key_wait=1,0:E04D,@key_wait=1,0:1C,@key_wait=1,0:0A,@key_wait=1,0:1C,"
+      "@key_wait=1,0:02,@key_wait=1,0:1C,"
+      "@key_wait=1,0:E04D,@key_wait=1,0:E04D,@key_wait=1,0:1C,@key_wait=1,0:E050,"
+      "@key_wait=1,3:1C,"
+      "@key_wait=1,0:E04D,@key_wait=1,0:E04D,@key_wait=1,0:E04D,@key_wait=1,0:1C,"
+      "@key_wait=1,0:E050,@key_wait=1,0:1C,"
+      "@key_wait=1,0:01,@key_wait=1,0:15";
   run_result r = test_run({HCD_GAME_BIN, "--game-dir", dir},
                           {std::string("HCD_KEYS=") + keys, "HCD_SNAPSHOT_DIR=" + snaps});
   EXPECT_EQ(r.code, 0) << r.err;
@@ -86,7 +94,7 @@ TEST(GameRun, TitleMenusOptionsBrowsingAndQuit) {
     if (matches(s, CAR_SCREEN, std::size(CAR_SCREEN))) car_screens++;
     SDL_DestroySurface(s);
   }
-  EXPECT_GT(count, 3);
+  EXPECT_GE(count, 3);  // the first picture, the main menu, the car
   EXPECT_GE(main_menus, 1);
   EXPECT_GE(car_screens, 1);
   test_remove_tree(snaps);

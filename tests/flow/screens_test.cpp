@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "dos/dos.h"
 #include "dos/timer.h"
@@ -42,16 +43,7 @@ class Screens : public HostTest {
     HostTest::SetUp();
     host_fixture::step = 1000000;  // every clock read moves 1 ms on: ticks come
     host_set_game_dir(dir.c_str());
-    enh_init(false, 1, 2, 100, 70, 7);
-    vga_init();
-    sound_register_codeptrs();
-    platform_init();
-    timer_install();
-    // The game's own start-up: mode 19 and page 1, the memory blocks (work
-    // block, picture decoder), the view and mirror buffers.
-    config_load();
-    mem_alloc_all();
-    frame_buffers_init();
+    test_game_screen_start();
     kbd_install_for_test();
   }
   void TearDown() override {
@@ -192,6 +184,34 @@ TEST_F(Screens, QuestionsAndDialoguesTakeKeysFromTheKeyboard) {
   press(SDL_SCANCODE_RETURN);
   message_box(49);
   EXPECT_EQ(ds_u8(ds::steer_sensitivity), 3);
+}
+
+// Message 50 asks for the mouse divisor's digit: a digit already pending is
+// the answer at once; any other pending key (";" would make the divisor 0)
+// and any other typed key are passed over until a digit comes.
+struct mouse_digit_row {
+  uint8_t pending;
+  std::vector<SDL_Scancode> keys;
+  uint8_t answer;
+};
+
+TEST_F(Screens, MessageFiftyTakesOnlyADigitForTheMouseDivisor) {
+  const mouse_digit_row rows[] = {
+      {'5', {}, '5'},
+      {';', {SDL_SCANCODE_7}, '7'},
+      {'0', {SDL_SCANCODE_1}, '1'},
+      {'A', {SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_0, SDL_SCANCODE_9}, '9'},
+      {0, {SDL_SCANCODE_X, SDL_SCANCODE_2}, '2'},
+  };
+  for (const mouse_digit_row &r : rows) {
+    SCOPED_TRACE(int(r.pending));
+    ds_set_u8(ds::last_char, r.pending);
+    for (SDL_Scancode sc : r.keys) press(sc);
+    message_box(50);
+    EXPECT_EQ(ds_u8(ds::msg_answer), r.answer);
+    EXPECT_EQ(ds_u8(ds::last_char), 0) << "the box took the key";
+    EXPECT_TRUE(typed.empty()) << "every key typed was read";
+  }
 }
 
 TEST_F(Screens, TicketWritesTheSpeedIntoTheNextMessage) {

@@ -110,14 +110,16 @@ struct end_case {
   const char *what;
   const char *remove;  // file removed from the sample folder
   int code;
-  const char *text;    // on standard error
+  const char *err;     // all of standard error
 };
+
+const char PLAYDISK_FATAL[] =
+    "fatal: PLAYDISK.DAT (or the car / scene it selects) could not be loaded from the game directory.\n";
 
 const end_case END_CASES[] = {
     {"resident picture missing", "DATAA.DAT", 2, "[ 0, 0] A game file is missing or cannot be read.\n"},
-    {"play disk missing", "PLAYDISK.DAT", 3,
-     "fatal: PLAYDISK.DAT (or the car / scene it selects) could not be loaded from the game directory.\n"},
-    {"the chosen car's list missing", "CVOLT.LST", 3, "fatal: PLAYDISK.DAT"},
+    {"play disk missing", "PLAYDISK.DAT", 3, PLAYDISK_FATAL},
+    {"the chosen car's list missing", "CVOLT.LST", 3, PLAYDISK_FATAL},
     {"configuration missing: the game runs and quits", "HCD.CFG", 0, ""},
 };
 
@@ -126,9 +128,12 @@ TEST(GameEnds, MissingFiles) {
     SCOPED_TRACE(c.what);
     std::string dir = test_sample_game_dir();
     std::filesystem::remove(dir + "/" + c.remove);
-    run_result r = test_run({HCD_GAME_BIN, "--game-dir", dir}, {"HCD_KEYS=0.3:1C,3:01,3.3:15"});
+    // Return on the title, Esc on the main menu, Y to the quit question,
+    // each once a screen looks for it.
+    run_result r = test_run({HCD_GAME_BIN, "--game-dir", dir},
+                            {"HCD_KEYS=@key_wait=1,0:1C,@key_wait=1,0:01,@key_wait=1,0:15"});
     EXPECT_EQ(r.code, c.code) << r.err;
-    EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, c.err);
     test_remove_tree(dir);
   }
 }

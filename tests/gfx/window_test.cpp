@@ -1,6 +1,6 @@
 // The sample game's test card, decoded from its LZW stream and painted as
-// the game paints pictures, shown through the host's window; the snapshot
-// BMP of the shown frame must hold the expected pixels.
+// the game paints pictures, shown through the host's window on a driven
+// clock; the snapshot BMP of the shown frame must hold the expected pixels.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "gfx_fixture.h"
 #include "hcd_test_support.h"
 #include "host/host.h"
+#include "host/host_fixture.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_pic.h"
@@ -53,18 +54,21 @@ std::vector<uint32_t> load_bmp(const std::string &path, int *w, int *h) {
   return px;
 }
 
-bool file_exists(const std::string &path) {
-  SDL_PathInfo info;
-  return SDL_GetPathInfo(path.c_str(), &info) && info.type == SDL_PATHTYPE_FILE;
-}
-
 }  // namespace
 
 TEST_F(GfxTest, DecodedSamplePictureThroughTheWindow) {
   const std::string snap_dir = test_temp_dir("snap");
   const std::string snap = snap_dir + "/snap0000.bmp";
   setenv("HCD_SNAPSHOT_DIR", snap_dir.c_str(), 1);
-  const bool real_host = host_init(snap_dir.c_str(), 1, false);
+  host_fixture::headless_env();
+  // A driven clock that moves 1 ms a read (the palette's retrace wait reads
+  // it as it waits) and starts where SDL's stands, so that the tick clock
+  // this host starts stays valid for the waits of later tests.
+  host_fixture::now = SDL_GetTicksNS();
+  host_fixture::step = 1000000;
+  host_test_set_clock(host_fixture::driven_clock);
+  ASSERT_TRUE(host_init(snap_dir.c_str(), 1, false));
+  unsetenv("HCD_SNAPSHOT_DIR");
   vga_init();
 
   // The picture file's bytes in a DOS block, decoded into pic_buf and
@@ -85,23 +89,12 @@ TEST_F(GfxTest, DecodedSamplePictureThroughTheWindow) {
   pic_draw(ds::pic_buf, uint16_t(pairs.size() / 2), 320, 0, 199);
   pal_set();
 
-  if (real_host) {
-    // The host presents at its next pumps and keeps the first frame as a
-    // snapshot.
-    uint64_t until = SDL_GetTicksNS() + 5000000000ull;
-    while (!file_exists(snap) && SDL_GetTicksNS() < until) host_pump();
-    host_shutdown();
-  } else {
-    // This build's host has no window: compose as the host would and save
-    // the frame the way its snapshots do.
-    std::vector<uint32_t> frame(320 * 200);
-    ASSERT_EQ(compose(frame.data()), 1);
-    SDL_Surface *s = SDL_CreateSurfaceFrom(320, 200, SDL_PIXELFORMAT_XRGB8888, frame.data(), 320 * 4);
-    ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(SDL_SaveBMP(s, snap.c_str())) << SDL_GetError();
-    SDL_DestroySurface(s);
-  }
-  unsetenv("HCD_SNAPSHOT_DIR");
+  // 10 ms on, past the 8 ms between presents, the host presents the picture
+  // at its next pump and keeps that first frame as a snapshot.
+  host_fixture::now += 10000000;
+  host_pump();
+  host_shutdown();
+  host_test_set_clock(nullptr);
 
   int w = 0, h = 0;
   std::vector<uint32_t> shown = load_bmp(snap, &w, &h);

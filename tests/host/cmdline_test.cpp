@@ -1,7 +1,11 @@
 // The game program's command line: the real binary's exit codes and texts,
 // and what parsing leaves in the settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "dos/portcfg.h"
@@ -100,6 +104,58 @@ TEST_F(CommandLine, ProgramFileFoundInAnyCaseAndHcdExeFallback) {
   test_remove_tree(hcd);
 }
 
+// Which program file a folder gives. The rows run as an unprivileged user
+// (root reads any file), in a child process of their own (which makes its
+// own folder: only the file name is compared).
+struct program_row {
+  const char *what;
+  std::vector<std::pair<const char *, mode_t>> files;  // name, permissions
+  const char *chosen;                                  // name of the path returned
+};
+
+TEST(ProgramFile, AnHdashExeThatCannotBeReadGivesWayToHcdExe) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const program_row rows[] = {
+      {"both readable", {{"HDASH.EXE", 0644}, {"HCD.EXE", 0644}}, "HDASH.EXE"},
+      {"HDASH.EXE unreadable", {{"HDASH.EXE", 0000}, {"HCD.EXE", 0644}}, "HCD.EXE"},
+      {"hdash.exe unreadable, hcd.exe", {{"hdash.exe", 0000}, {"hcd.exe", 0644}}, "hcd.exe"},
+      {"only an unreadable HDASH.EXE", {{"HDASH.EXE", 0000}}, "HCD.EXE"},
+      {"only HCD.EXE, unreadable", {{"HCD.EXE", 0000}}, "HCD.EXE"},
+  };
+  for (const program_row &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string dir = test_temp_dir("program");
+    chmod(dir.c_str(), 0755);
+    for (const auto &[name, mode] : r.files) {
+      test_write_file(dir + "/" + name, {'M', 'Z'});
+      chmod((dir + "/" + name).c_str(), mode);
+    }
+    EXPECT_EXIT(
+        {
+          if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) exit(2);
+          fprintf(stderr, "%s\n", main_program_path(dir.c_str()).c_str());
+          exit(0);
+        },
+        testing::ExitedWithCode(0), std::string("^/.*/") + r.chosen + "\n$");
+    test_remove_tree(dir);
+  }
+}
+
+TEST_F(CommandLine, AHostThatCannotStartEndsWithCode1) {
+  run_result r = test_run({HCD_GAME_BIN, "--game-dir", dir}, {"SDL_VIDEO_DRIVER=no-such-driver"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("SDL_Init failed: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// The test runner's own deadline turns a hang into a failure that keeps the
+// output.
+TEST(TestRun, AProgramThatHangsIsKilledAtTheDeadline) {
+  run_result r = test_run({"/bin/sleep", "1000"}, {}, 1);
+  EXPECT_EQ(r.code, 128 + SIGKILL);
+  EXPECT_EQ(r.err, "\n[test_run: killed after 1 s]\n");
+}
+
 TEST_F(CommandLine, ADamagedProgramFailsWithTheLoadersText) {
   std::string bad = test_temp_dir("bad");
   test_write_file(bad + "/HDASH.EXE", {'M', 'Z', 0, 0});
@@ -121,7 +177,7 @@ TEST(ParseArgs, SettingsAndPortConfiguration) {
          EXPECT_STREQ(s.game_dir, "Game");
          EXPECT_EQ(s.scale, 3);
          EXPECT_TRUE(s.enhanced);
-         EXPECT_EQ(s.res_scale, -1);
+         EXPECT_EQ(s.res_scale, 4);
          EXPECT_EQ(s.aa, 2);
          EXPECT_EQ(host_frame_ticks(), 14);
          EXPECT_EQ(portcfg.sound, -1);
@@ -132,6 +188,13 @@ TEST(ParseArgs, SettingsAndPortConfiguration) {
          EXPECT_STREQ(portcfg.car, "CABCDEF");
          EXPECT_STREQ(portcfg.course, "SABCDEFGH");
        }},
+      {{"--classic"}, [](const main_settings &s) {
+         EXPECT_FALSE(s.enhanced);
+         EXPECT_EQ(s.res_scale, 1);
+       }},
+      {{"--res-scale", "-2", "--classic"}, [](const main_settings &s) { EXPECT_EQ(s.res_scale, 1); }},
+      {{"--res-scale", "-2"}, [](const main_settings &s) { EXPECT_EQ(s.res_scale, 4); }},
+      {{"--res-scale", "0"}, [](const main_settings &s) { EXPECT_EQ(s.res_scale, 0); }},
       {{"--classic", "--res-scale", "3", "--fullscreen"}, [](const main_settings &s) {
          EXPECT_FALSE(s.enhanced);
          EXPECT_EQ(s.res_scale, 3);

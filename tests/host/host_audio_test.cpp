@@ -168,13 +168,14 @@ TEST_F(HostStream, AStallQueuesNoMoreThanAQuarterSecond) {
 }
 
 TEST_F(HostStream, StartsWithFiftyMillisecondsOfSilenceAndPlaysOn) {
-  // The device may have taken some of the silence already, never more.
-  int queued = host_audio_queued();
-  EXPECT_LE(queued, 8820);
+  // The device may have taken some of the silence already: what went in
+  // counts, not what is left.
+  EXPECT_EQ(host_audio_put(), 8820);
   host_audio_hold(true);
-  queued = host_audio_queued();
+  int queued = host_audio_queued();
   at(host_tick_offset_ns(1));
   host_pump();
+  EXPECT_EQ(host_audio_put(), 8820 + 4 * 302);
   EXPECT_EQ(host_audio_queued(), queued + 4 * 302);
 }
 

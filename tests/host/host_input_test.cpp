@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -250,17 +251,9 @@ TEST_F(HostInput, TheFirstGamepadIsTheJoystickAndComesAndGoes) {
   host_pump();
   EXPECT_EQ(host_joy_read(&x, &y, &b), 0);
 
-  SDL_VirtualJoystickDesc desc;
-  SDL_INIT_INTERFACE(&desc);
-  desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-  desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-  desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-  desc.name = "test pad";
-  SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-  ASSERT_NE(id, 0u) << SDL_GetError();
+  host_fixture::virtual_pad pad;
+  ASSERT_TRUE(pad.attach()) << SDL_GetError();
   host_pump();
-  SDL_Joystick *joy = SDL_OpenJoystick(id);
-  ASSERT_NE(joy, nullptr);
 
   struct row {
     int16_t ax, ay;
@@ -277,12 +270,7 @@ TEST_F(HostInput, TheFirstGamepadIsTheJoystickAndComesAndGoes) {
       {0, 0, {SDL_GAMEPAD_BUTTON_SOUTH, SDL_GAMEPAD_BUTTON_EAST, SDL_GAMEPAD_BUTTON_NORTH}, 0, 0, 3},
   };
   for (const auto &r : rows) {
-    SDL_SetJoystickVirtualAxis(joy, SDL_GAMEPAD_AXIS_LEFTX, r.ax);
-    SDL_SetJoystickVirtualAxis(joy, SDL_GAMEPAD_AXIS_LEFTY, r.ay);
-    for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; button++) {
-      bool held = std::find(r.held.begin(), r.held.end(), button) != r.held.end();
-      SDL_SetJoystickVirtualButton(joy, button, held);
-    }
+    pad.set(r.ax, r.ay, r.held);
     host_pump();
     x = y = b = -7;
     EXPECT_EQ(host_joy_read(&x, &y, &b), 1);
@@ -290,16 +278,15 @@ TEST_F(HostInput, TheFirstGamepadIsTheJoystickAndComesAndGoes) {
     EXPECT_EQ(y, r.y);
     EXPECT_EQ(b, r.buttons);
   }
-  SDL_CloseJoystick(joy);
-  SDL_DetachVirtualJoystick(id);
+  pad.detach();
   host_pump();
   EXPECT_EQ(host_joy_read(&x, &y, &b), 0);
 
   // Another pad plugged in is taken up.
-  id = SDL_AttachVirtualJoystick(&desc);
+  ASSERT_TRUE(pad.attach());
   host_pump();
   EXPECT_EQ(host_joy_read(&x, &y, &b), 1);
-  SDL_DetachVirtualJoystick(id);
+  pad.detach();
   host_pump();
 }
 
@@ -310,6 +297,7 @@ class HostScript : public HostInput {
   void SetUp() override {}  // each test starts the host with its own environment
   void TearDown() override {
     HostInput::TearDown();
+    host_set_script_probe(nullptr);
     unsetenv("HCD_KEYS");
     unsetenv("HCD_KBD_LOG");
   }
@@ -319,15 +307,20 @@ class HostScript : public HostInput {
     else unsetenv("HCD_KBD_LOG");
     HostInput::SetUp();
   }
-  bytes_t pump_at(double s) {
+  // The bytes of the pumps that move the clock on to `s` (one pump when it
+  // is there already).
+  bytes_t run_until(double s) {
     bytes.clear();
-    at_seconds(s);
-    host_pump();
+    run_to_seconds(s);
     return bytes;
   }
 };
 
-TEST_F(HostScript, ScriptedKeysFollowTheClock) {
+// A pump sees the ticks that earlier pumps ran: an event falls due with the
+// first timer tick at or after its time (tick 219 at 1.5036 s for 1.5 s,
+// tick 437 at 3.0003 s for 3 s) and plays in the pump after that tick ran.
+// Steps to the same time pump once more at that time.
+TEST_F(HostScript, ScriptedKeysFollowTheTimerTicks) {
   struct step {
     double at;  // seconds after the clock's start
     bytes_t expect;
@@ -338,11 +331,12 @@ TEST_F(HostScript, ScriptedKeysFollowTheClock) {
   };
   const row rows[] = {
       {"1.5:1c,3:2a+1ep",
-       {{0, {}}, {1.49, {}}, {1.5, {0x1C, 0x9C}}, {2.99, {}}, {3, {0x2A, 0x1E}}, {60, {}}}},
+       {{0, {}}, {1.49, {}}, {1.51, {}}, {1.51, {0x1C, 0x9C}}, {2.99, {}}, {3.01, {}}, {3.01, {0x2A, 0x1E}},
+        {5, {}}}},
       {"0:e048", {{0, {0xE0, 0x48, 0xE0, 0xC8}}, {1, {}}}},
       {"0:1e,0:30", {{0, {0x1E, 0x9E}}, {0, {0x30, 0xB0}}, {0, {}}}},  // one event a pump
       {"0:2a+1e+30", {{0, {0x2A, 0x1E, 0x30, 0xB0, 0x9E, 0xAA}}}},
-      {"0.5:1r,1e-1:2p", {{0.5, {0x81}}, {0.5, {0x02}}}},
+      {"0.5:1r,1e-1:2p", {{0.51, {}}, {0.51, {0x81}}, {0.51, {0x02}}}},
       {"0:1+2+3+4+5+6+7+8", {{0, {1, 2, 3, 4, 5, 6, 7, 8, 0x88, 0x87, 0x86, 0x85, 0x84, 0x83, 0x82, 0x81}}}},
       // Nine codes, a code above FFFF, a bad time or separator: the script ends.
       {"0:1+2+3+4+5+6+7+8+9,0:1e", {{0, {}}, {1, {}}}},
@@ -353,19 +347,87 @@ TEST_F(HostScript, ScriptedKeysFollowTheClock) {
       {"0:,0:1e", {{0, {}}, {1, {}}}},
       {"0:1cq", {{0, {}}}},
       // A time that is no finite number is no time at all.
-      {"nan:1c,0:1e", {{0, {}}, {1e6, {}}}},
-      {"inf:1c,0:1e", {{0, {}}, {1e6, {}}}},
-      {"-inf:1c,0:1e", {{0, {}}, {1e6, {}}}},
+      {"nan:1c,0:1e", {{0, {}}, {5, {}}}},
+      {"inf:1c,0:1e", {{0, {}}, {5, {}}}},
+      {"-inf:1c,0:1e", {{0, {}}, {5, {}}}},
       {"-1:1c,", {{0, {0x1C, 0x9C}}, {1, {}}}},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.script);
     start(r.script);
-    for (const auto &s : r.steps) EXPECT_EQ(pump_at(s.at), s.expect) << "at " << s.at;
+    for (const auto &s : r.steps) EXPECT_EQ(run_until(s.at), s.expect) << "at " << s.at;
     HostInput::TearDown();
   }
   setenv("HCD_KEYS", "", 1);
   HostInput::SetUp();  // for the fixture's own tear-down
+}
+
+// The values the game gives the scripted waits' names "n" and "m".
+long probe_n, probe_m;
+bool test_probe(const char *name, long *value) {
+  if (strcmp(name, "n") == 0) *value = probe_n;
+  else if (strcmp(name, "m") == 0) *value = probe_m;
+  else return false;
+  return true;
+}
+
+TEST_F(HostScript, WaitsHoldTheScriptUntilTheGameGivesTheirValue) {
+  struct step {
+    double at;  // seconds after the clock's start
+    long n, m;  // what the game gives
+    bytes_t expect;
+  };
+  struct row {
+    const char *what;
+    const char *script;
+    std::vector<step> steps;
+  };
+  const bytes_t A = {0x1E, 0x9E}, B = {0x30, 0xB0};
+  const row rows[] = {
+      {"equal", "@n=3,0:1e", {{0, 2, 0, {}}, {0.1, 4, 0, {}}, {0.2, 3, 0, A}, {0.3, 3, 0, {}}}},
+      {"at least", "@n>=3,0:1e", {{0, 2, 0, {}}, {0.1, 7, 0, A}}},
+      {"negative", "@n=-2,0:1e", {{0, -2, 0, A}}},
+      // Ticks up to 1.9979 s had run when the wait was satisfied: 0.5 s on
+      // is tick 364 at 2.4991 s, run by the pump at 2.5 s.
+      {"times count from the wait", "@n=1,0.5:1e",
+       {{0, 0, 0, {}}, {2, 0, 0, {}}, {2, 1, 0, {}}, {2.5, 1, 0, {}}, {2.51, 1, 0, A}}},
+      {"waits and the event behind them in one pump, one event a pump", "@n=1,@m=2,0:1e,@n=0,0:30",
+       {{0, 1, 0, {}}, {0, 1, 2, A}, {0, 1, 2, {}}, {0, 0, 2, B}}},
+      {"an event, then a wait that holds", "0:1e,@n=5,0:30", {{0, 0, 0, A}, {0, 0, 0, {}}, {0, 5, 0, B}}},
+      {"a wait last ends the script", "@n=1", {{0, 1, 0, {}}, {1, 1, 0, {}}}},
+      // A name the game does not know, or a malformed wait, ends the script.
+      {"unknown name", "@nope=1,0:1e", {{0, 1, 1, {}}, {1, 1, 1, {}}}},
+      {"less than", "@n<3,0:1e", {{0, 1, 0, {}}, {1, 1, 0, {}}}},
+      {"no name", "@=3,0:1e", {{0, 3, 0, {}}, {1, 3, 0, {}}}},
+      {"no value", "@n=,0:1e", {{0, 0, 0, {}}, {1, 0, 0, {}}}},
+      {"a letter behind the value", "@n=3x,0:1e", {{0, 3, 0, {}}, {1, 3, 0, {}}}},
+      {"a plus sign", "@n=+3,0:1e", {{0, 3, 0, {}}, {1, 3, 0, {}}}},
+      {"a space", "@n =3,0:1e", {{0, 3, 0, {}}, {1, 3, 0, {}}}},
+      {"a name longer than any", "@n234567890123456789012345678901234567890=1,0:1e",
+       {{0, 1, 0, {}}, {1, 1, 0, {}}}},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    start(r.script);
+    host_set_script_probe(test_probe);
+    for (const auto &s : r.steps) {
+      probe_n = s.n;
+      probe_m = s.m;
+      EXPECT_EQ(run_until(s.at), s.expect) << "at " << s.at << " with n " << s.n << ", m " << s.m;
+    }
+    HostInput::TearDown();
+  }
+  setenv("HCD_KEYS", "", 1);
+  HostInput::SetUp();  // for the fixture's own tear-down
+}
+
+TEST_F(HostScript, WaitsHoldUntilAProbeIsInstalled) {
+  start("@n=0,0:1e");
+  probe_n = 0;
+  EXPECT_EQ(run_until(0), bytes_t{});
+  EXPECT_EQ(run_until(1), bytes_t{});
+  host_set_script_probe(test_probe);
+  EXPECT_EQ(run_until(1), bytes_t({0x1E, 0x9E}));
 }
 
 TEST_F(HostScript, ScriptedKeysBypassTheRemapperAndTheLog) {
@@ -374,7 +436,7 @@ TEST_F(HostScript, ScriptedKeysBypassTheRemapperAndTheLog) {
   start("0:11", log.c_str());
   ASSERT_EQ(enh_keys_parse("accelerate=0x11"), 1);
   enh_keys_race(1);
-  EXPECT_EQ(pump_at(0), bytes_t({0x11, 0x91}));  // W itself, not Up
+  EXPECT_EQ(run_until(0), bytes_t({0x11, 0x91}));  // W itself, not Up
   std::ifstream f(log);
   EXPECT_FALSE(f.good() && f.peek() != EOF);  // nothing logged
   test_remove_tree(dir);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -98,6 +99,54 @@ TEST_F(HostPool, ItemsRunSideBySideOnTheWorkersAndTheCaller) {
   t.expected = 4;
   host_parallel_for(4, meet, &t);
   EXPECT_TRUE(t.all_met.load());
+}
+
+// A job whose items end the program through host_fatal. Items wait until
+// both the caller and a worker have taken one, so that both surely run.
+struct failing_job {
+  SDL_ThreadID caller;
+  bool workers_fail;  // every item on a worker fails
+  bool caller_fails;  // the caller's item fails
+  std::atomic<int> worker_items{0}, caller_items{0};
+};
+
+void fail_somewhere(int, void *ctx) {
+  auto *j = static_cast<failing_job *>(ctx);
+  bool on_caller = SDL_GetCurrentThreadID() == j->caller;
+  (on_caller ? j->caller_items : j->worker_items)++;
+  while (j->worker_items.load() == 0 || j->caller_items.load() == 0) SDL_Delay(1);
+  if (on_caller && j->caller_fails) host_fatal("item failed on the caller");
+  if (!on_caller && j->workers_fail) host_fatal("item %d failed on a worker", 7);
+}
+
+struct failure_row {
+  const char *what;
+  bool workers_fail, caller_fails;
+  const char *message;
+};
+
+TEST_F(HostPool, AFailureInAJobEndsTheProgramOnceFromTheMainThread) {
+  setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const failure_row rows[] = {
+      {"the workers", true, false, "^fatal: item 7 failed on a worker\n$"},
+      {"the caller while workers run", false, true, "^fatal: item failed on the caller\n$"},
+      {"both", true, true, "^fatal: item (7 failed on a worker|failed on the caller)\n$"},
+  };
+  for (const failure_row &r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EXIT(
+        {
+          host_pool_restart(4);
+          failing_job j;
+          j.caller = SDL_GetCurrentThreadID();
+          j.workers_fail = r.workers_fail;
+          j.caller_fails = r.caller_fails;
+          host_parallel_for(64, fail_somewhere, &j);
+          exit(0);
+        },
+        testing::ExitedWithCode(3), r.message);
+  }
 }
 
 TEST_F(HostPool, ShutdownStopsThePool) {

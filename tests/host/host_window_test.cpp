@@ -191,8 +191,10 @@ TEST_F(HostPresent, TenSecondsOfPicturesGiveFiveOrSixSnapshots) {
     host_pump();
   }
   EXPECT_GE(source_calls, 100);
-  EXPECT_EQ(snapshot_count(), 6);  // at 0, 2, 4, 6, 8 and 10 s
-  for (int i = 0; i < 6; i++) {
+  // 2 s of timer ticks apart, each at the first picture after that: at the
+  // ticks of 0.007, 2.108, 4.202, 6.207 and 8.308 s.
+  EXPECT_EQ(snapshot_count(), 5);
+  for (int i = 0; i < 5; i++) {
     char name[32];
     snprintf(name, sizeof name, "/snap%04d.bmp", i);
     EXPECT_TRUE(fs::exists(snaps + name)) << name;
@@ -205,15 +207,13 @@ TEST_F(HostPresent, AnUnchangedPictureIsPresentedAgainOnlyForARepaint) {
   host_pump();
   EXPECT_EQ(snapshot_count(), 1);
   source_fresh = false;
-  at(3000000000);  // snapshots are 2 s apart at least
-  host_pump();
-  EXPECT_EQ(source_calls, 2);
+  run_to(3000000000);  // snapshots are 2 s of ticks apart at least
+  EXPECT_GE(source_calls, 2);
   EXPECT_EQ(snapshot_count(), 1);  // nothing new: nothing presented
   SDL_Event e{};
   e.type = SDL_EVENT_WINDOW_EXPOSED;
   e.window.windowID = SDL_GetWindowID(window());
   ASSERT_TRUE(SDL_PushEvent(&e));
-  at(6000000000);
   host_pump();
   EXPECT_EQ(snapshot_count(), 2);
 }
@@ -331,12 +331,20 @@ run_result run_until_first_picture(const std::string &game, const std::string &s
   posix_spawn_file_actions_destroy(&fa);
   if (spawned != 0) return r;
 
+  // Until the first picture is there, or the program has ended on its own
+  // (then its code tells); the deadline only turns a hang into a failure.
   std::string first = snaps + "/snap0000.bmp";
-  for (int i = 0; i < 3000 && !fs::exists(first); i++) SDL_Delay(10);
-  SDL_Delay(200);  // the pump, clock and audio keep running meanwhile
-  kill(pid, SIGTERM);
   int status = 0;
-  if (waitpid(pid, &status, 0) == pid) r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  pid_t ended = 0;
+  uint64_t give_up = SDL_GetTicks() + 120000;
+  while (!fs::exists(first) && (ended = waitpid(pid, &status, WNOHANG)) == 0 && SDL_GetTicks() < give_up)
+    SDL_Delay(5);
+  if (ended != pid) {
+    SDL_Delay(200);  // the pump, clock and audio keep running meanwhile
+    kill(pid, SIGTERM);
+    ended = waitpid(pid, &status, 0);
+  }
+  if (ended == pid) r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::vector<unsigned char> err = test_read_file(out);
   r.err.assign(err.begin(), err.end());
   return r;

@@ -2,6 +2,7 @@
 // writer, every failure text, relocations at the image's edge, the unpacker's
 // commands.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <functional>
@@ -146,11 +147,50 @@ TEST(Loader, EveryFailureHasItsMessage) {
   }
 }
 
-TEST(Loader, MissingFileNamesThePathAndTheReason) {
-  char err[256];
-  EXPECT_FALSE(mem_load_exe("/nonexistent/HDASH.EXE", err, sizeof err));
-  EXPECT_STREQ(err, "cannot read /nonexistent/HDASH.EXE: No such file or directory");
-  // A message longer than the buffer is cut, never overrun.
+// What lies at the program's path: only a regular file of at most 1 MiB is
+// read at all; the rest is refused with the path and the reason.
+struct program_path_row {
+  const char *what;
+  std::function<void(const std::string &path)> make;  // null: nothing there
+  const char *message;  // "@" stands for the path; "ok" for a good load
+};
+
+TEST(Loader, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+  const std::string dir = test_temp_dir("program");
+  const program_path_row rows[] = {
+      {"nothing", nullptr, "cannot read @: No such file or directory"},
+      {"a folder", [](const std::string &p) { mkdir(p.c_str(), 0755); }, "cannot read @: not a regular file"},
+      {"a pipe without a writer", [](const std::string &p) { mkfifo(p.c_str(), 0644); },
+       "cannot read @: not a regular file"},
+      {"1 MiB and one byte",
+       [](const std::string &p) { test_write_file(p, std::vector<unsigned char>(MEM_EXE_MAX + 1, 'M')); },
+       "cannot read @: larger than 1 MiB"},
+      {"1 MiB of zeros: read, then checked",
+       [](const std::string &p) { test_write_file(p, std::vector<unsigned char>(MEM_EXE_MAX, 0)); },
+       "@ is not a DOS executable"},
+      {"the sample program",
+       [](const std::string &p) {
+         sample_image img = sample();
+         test_write_file(p, sample_exe_build(img.bytes, img.relocs, SAMPLE_EXE_PACKED16));
+       },
+       "ok"},
+  };
+  int n = 0;
+  for (const program_path_row &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string path = dir + "/HDASH" + std::to_string(n++) + ".EXE";
+    if (r.make) r.make(path);
+    std::string expected = r.message;
+    size_t at = expected.find('@');
+    if (at != std::string::npos) expected.replace(at, 1, path);
+    char err[256] = "";
+    bool ok = mem_load_exe(path.c_str(), err, sizeof err);
+    EXPECT_EQ(ok ? std::string("ok") : std::string(err), expected);
+  }
+  test_remove_tree(dir);
+}
+
+TEST(Loader, AMessageLongerThanTheBufferIsCut) {
   char small[12];
   memset(small, 'x', sizeof small);
   EXPECT_FALSE(mem_load_exe("/nonexistent/HDASH.EXE", small, 8));

@@ -63,7 +63,7 @@ TEST_F(GameFolder, MissingGameFile) {
 // One folder per row: what the launcher lists and what the status line says.
 struct ListCase {
   const char *what;
-  std::function<void(FolderSpec &)> change;
+  std::function<void(FolderLayout &)> change;
   std::vector<std::string> cars, courses;  // names
   std::string first_car_item, first_course_item, first_skill_item;
   std::string status;
@@ -74,11 +74,11 @@ TEST_F(GameFolder, ListsAndStatus) {
   const std::string no_list = "PLAYDISK.DAT lists no car or course whose .LST file is in this folder.";
   const std::string no_choice = "Default (the game's last choice)";
   const ListCase cases[] = {
-      {"one car and two courses", [](FolderSpec &) {}, {"Roadster"}, {"Hill Country", "Coast Road"},
+      {"one car and two courses", [](FolderLayout &) {}, {"Roadster"}, {"Hill Country", "Coast Road"},
        "Default (the game's last choice: Roadster)", "Default (the game's last choice: Coast Road)",
        "Default (the game's last choice: 3)", "Found 1 car and 2 courses.", true},
       {"lower-case file names",
-       [](FolderSpec &s) {
+       [](FolderLayout &s) {
          s.files = {"hdash.exe", "dataa.dat", "datab.dat", "datac.dat", "instr.dat"};
          s.playdisk_name = "playdisk.dat";
          s.lst = {{"croad.lst", "Roadster"}, {"shills1.lst", "Hill Country"}, {"Scoast1.Lst", "Coast Road"}};
@@ -87,27 +87,27 @@ TEST_F(GameFolder, ListsAndStatus) {
        "Default (the game's last choice: Coast Road)", "Default (the game's last choice: 3)",
        "Found 1 car and 2 courses.", true},
       {"HCD.EXE only",
-       [](FolderSpec &s) { s.files = {"HCD.EXE", "DATAA.DAT", "DATAB.DAT", "DATAC.DAT", "INSTR.DAT"}; },
+       [](FolderLayout &s) { s.files = {"HCD.EXE", "DATAA.DAT", "DATAB.DAT", "DATAC.DAT", "INSTR.DAT"}; },
        {"Roadster"}, {"Hill Country", "Coast Road"}, "Default (the game's last choice: Roadster)",
        "Default (the game's last choice: Coast Road)", "Default (the game's last choice: 3)",
        "Found 1 car and 2 courses.", true},
-      {"a 173-byte PLAYDISK.DAT", [](FolderSpec &s) { s.playdisk_size = 173; }, {}, {}, no_choice, no_choice,
+      {"a 173-byte PLAYDISK.DAT", [](FolderLayout &s) { s.playdisk_size = 173; }, {}, {}, no_choice, no_choice,
        no_choice, no_list, false},
-      {"a 174-byte PLAYDISK.DAT", [](FolderSpec &s) { s.playdisk_size = 174; }, {"Roadster"},
+      {"a 174-byte PLAYDISK.DAT", [](FolderLayout &s) { s.playdisk_size = 174; }, {"Roadster"},
        {"Hill Country", "Coast Road"}, "Default (the game's last choice: Roadster)",
        "Default (the game's last choice: Coast Road)", "Default (the game's last choice: 3)",
        "Found 1 car and 2 courses.", true},
-      {"no PLAYDISK.DAT", [](FolderSpec &s) { s.playdisk_name = ""; }, {}, {}, no_choice, no_choice, no_choice,
+      {"no PLAYDISK.DAT", [](FolderLayout &s) { s.playdisk_name = ""; }, {}, {}, no_choice, no_choice, no_choice,
        "This folder needs the game's files: PLAYDISK.DAT is missing.", false},
       {"the last car's .LST missing",
-       [](FolderSpec &s) {
+       [](FolderLayout &s) {
          s.disk.cars = {"CROAD", "CVAN"};
          s.lst = {{"CVAN.LST", "Van"}, {"SHILLS1.LST", "Hill Country"}};
        },
        {"Van"}, {"Hill Country"}, no_choice, no_choice, "Default (the game's last choice: 3)",
        "Found 1 car and 1 course.", true},
       {"two cars, one course, gaps and codes of the wrong kind",
-       [](FolderSpec &s) {
+       [](FolderLayout &s) {
          s.disk.cars = {"", "SHILLS1", "CVAN", "", "CROAD"};
          s.disk.courses = {"CROAD", "SHILLS1"};
          s.disk.car_choice = 4;
@@ -118,7 +118,7 @@ TEST_F(GameFolder, ListsAndStatus) {
        "Default (the game's last choice: Hill Country)", "Default (the game's last choice: 3)",
        "Found 2 cars and 1 course.", true},
       {"codes that reach outside the folder",
-       [](FolderSpec &s) {
+       [](FolderLayout &s) {
          s.disk.cars = {"C..X", "C:X", "C/X", "C\\X", "CROAD"};
          s.disk.courses = {"S../../", "SHILLS1"};
          s.disk.car_choice = 0;
@@ -128,21 +128,21 @@ TEST_F(GameFolder, ListsAndStatus) {
        },
        {"Roadster"}, {"Hill Country"}, no_choice, "Default (the game's last choice: Hill Country)",
        "Default (the game's last choice: 3)", "Found 1 car and 1 course.", true},
-      {"no course listed", [](FolderSpec &s) { s.lst = {{"CROAD.LST", "Roadster"}}; }, {"Roadster"}, {},
+      {"no course listed", [](FolderLayout &s) { s.lst = {{"CROAD.LST", "Roadster"}}; }, {"Roadster"}, {},
        "Default (the game's last choice: Roadster)", no_choice, "Default (the game's last choice: 3)", no_list,
        false},
       {"names: Latin-1, cut at the zero, trailing blanks",
-       [](FolderSpec &s) {
+       [](FolderLayout &s) {
          s.disk.skill = 9;
          s.lst = {{"CROAD.LST", "Caf\xE9 Racer  "}, {"SHILLS1.LST", "Hills\t"}, {"SCOAST1.LST", std::string("Co\0ast", 6)}};
        },
        {"Caf\xC3\xA9 Racer"}, {"Hills", "Co"}, "Default (the game's last choice: Caf\xC3\xA9 Racer)",
        "Default (the game's last choice: Co)", no_choice, "Found 1 car and 2 courses.", true},
-      {"skill 0 is level 1", [](FolderSpec &s) { s.disk.skill = 0; }, {"Roadster"}, {"Hill Country", "Coast Road"},
+      {"skill 0 is level 1", [](FolderLayout &s) { s.disk.skill = 0; }, {"Roadster"}, {"Hill Country", "Coast Road"},
        "Default (the game's last choice: Roadster)", "Default (the game's last choice: Coast Road)",
        "Default (the game's last choice: 1)", "Found 1 car and 2 courses.", true},
       {"skill 8 is level 9, course choice out of range",
-       [](FolderSpec &s) {
+       [](FolderLayout &s) {
          s.disk.skill = 8;
          s.disk.course_choice = 0x100;
        },
@@ -152,7 +152,7 @@ TEST_F(GameFolder, ListsAndStatus) {
   for (const ListCase &c : cases) {
     SCOPED_TRACE(c.what);
     std::string dir = test_temp_dir("lists");
-    FolderSpec layout = OneCarTwoCourses();
+    FolderLayout layout = OneCarTwoCourses();
     c.change(layout);
     WriteGameFolder(dir, layout);
     wxString folder = wxString::FromUTF8(dir);

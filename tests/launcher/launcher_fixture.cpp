@@ -17,8 +17,8 @@ std::string IsolateUserFolders() {
   return home;
 }
 
-FolderSpec OneCarTwoCourses() {
-  FolderSpec layout;
+FolderLayout OneCarTwoCourses() {
+  FolderLayout layout;
   layout.disk.title = "SAMPLE PLAY DISK";
   layout.disk.cars = {"CROAD"};
   layout.disk.courses = {"SHILLS1", "SCOAST1"};
@@ -29,14 +29,14 @@ FolderSpec OneCarTwoCourses() {
   return layout;
 }
 
-FolderSpec FilesOnly(std::vector<std::string> files) {
-  FolderSpec layout;
+FolderLayout FilesOnly(std::vector<std::string> files) {
+  FolderLayout layout;
   layout.files = std::move(files);
   layout.playdisk_name = "";
   return layout;
 }
 
-void WriteGameFolder(const std::string &dir, const FolderSpec &layout) {
+void WriteGameFolder(const std::string &dir, const FolderLayout &layout) {
   for (const std::string &name : layout.files) sample_write_file(dir + "/" + name, {'h', 'c', 'd', '\n'});
   if (!layout.playdisk_name.empty()) {
     std::vector<uint8_t> disk = sample_playdisk_bytes(layout.disk);

@@ -16,7 +16,7 @@ std::string IsolateUserFolders();
 // `playdisk_size` bytes; no file when `playdisk_name` is empty) and .LST
 // files by file name and the name inside (a car's when the file name begins
 // with C or c, else a course's).
-struct FolderSpec {
+struct FolderLayout {
   std::vector<std::string> files = {"HDASH.EXE", "DATAA.DAT", "DATAB.DAT", "DATAC.DAT", "INSTR.DAT"};
   std::string playdisk_name = "PLAYDISK.DAT";
   size_t playdisk_size = SAMPLE_PLAYDISK_SIZE;
@@ -26,11 +26,11 @@ struct FolderSpec {
 
 // One car (CROAD "Roadster", last chosen) and two courses (SHILLS1 "Hill
 // Country", SCOAST1 "Coast Road", the second last chosen), skill 3 (stored 2).
-FolderSpec OneCarTwoCourses();
+FolderLayout OneCarTwoCourses();
 
 // Only these plain files, no PLAYDISK.DAT.
-FolderSpec FilesOnly(std::vector<std::string> files);
+FolderLayout FilesOnly(std::vector<std::string> files);
 
-void WriteGameFolder(const std::string &dir, const FolderSpec &layout);
+void WriteGameFolder(const std::string &dir, const FolderLayout &layout);
 void WriteTextFile(const std::string &path, const std::string &text);
 std::string ReadTextFile(const std::string &path);

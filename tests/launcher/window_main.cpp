@@ -1,5 +1,5 @@
 // The launcher's window tests. They need a display (scripts/test.sh runs
-// them under Xvfb) and skip when none can be opened.
+// them under Xvfb) and fail when none can be opened.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>

@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include <wx/app.h>
@@ -54,6 +58,25 @@ class DialogScript : public wxModalDialogHook {
   std::function<int(wxDialog *)> handler;
 };
 
+// True while a process that this one started has not ended yet.
+bool ChildRunning() {
+  const pid_t self = getpid();
+  for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (name) state ppid ...": the name may hold anything but ends at
+    // the last parenthesis.
+    size_t name_end = line.rfind(')');
+    char state = 0;
+    int ppid = 0;
+    if (name_end == std::string::npos || sscanf(line.c_str() + name_end + 1, " %c %d", &state, &ppid) != 2)
+      continue;
+    if (ppid == self && state != 'Z' && state != 'X') return true;
+  }
+  return false;
+}
+
 // A key press as the toolkit delivers it: X11 key code = Linux key code + 8.
 wxKeyEvent KeyPress(int wx_key, int evdev, bool ctrl = false, bool shift = false) {
   wxKeyEvent event(wxEVT_CHAR_HOOK);
@@ -68,7 +91,9 @@ wxKeyEvent KeyPress(int wx_key, int evdev, bool ctrl = false, bool shift = false
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!g_have_display) GTEST_SKIP() << "no display";
+    // Skipped tests would pass unseen: without a display they fail.
+    if (!g_have_display) GTEST_FAIL() << "no display could be opened: run the window tests under Xvfb "
+                                         "(scripts/test.sh does)";
     game_ = test_temp_dir("window-game");
     WriteGameFolder(game_, OneCarTwoCourses());
     record_dir_ = test_temp_dir("window-record");
@@ -140,10 +165,13 @@ class Window : public ::testing::Test {
     for (unsigned i = 0; i < choice->GetCount(); i++) items.push_back(choice->GetString(i).utf8_string());
     return items;
   }
-  // The arguments the stand-in game recorded, once it has run.
+  // The arguments the stand-in game recorded: it writes them and exits, so
+  // this waits until the record is there or no process this one started
+  // still runs. The deadline only turns a hang into a failure.
   std::vector<std::string> RecordedArguments() {
-    for (int waited = 0; waited < 10000 && access(record_.c_str(), F_OK) != 0; waited += 20)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (access(record_.c_str(), F_OK) != 0 && ChildRunning() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::string bytes = ReadTextFile(record_);
     std::vector<std::string> args;
     for (size_t at = 0; at < bytes.size();) {
@@ -198,12 +226,31 @@ TEST_F(Window, FolderAndProgramTextsAreCheckedAsTyped) {
   test_remove_tree(empty);
 }
 
-TEST_F(Window, CommandLineFolderReplacesTheStoredOne) {
-  std::string other = test_temp_dir("window-other");
+// A folder given on the launcher's command line is for that run: saving
+// keeps the stored folder, unless the player types another one.
+TEST_F(Window, CommandLineFolderReplacesTheStoredOneForThisRunOnly) {
+  std::string other = test_temp_dir("window-other"), typed = test_temp_dir("window-typed");
   Open(wxString::FromUTF8(other));
   EXPECT_EQ(Find<wxTextCtrl>("folder", LauncherFrame::kMainPage)->GetValue(), wxString::FromUTF8(other));
   EXPECT_EQ(Status(), "This folder needs the game's files: HDASH.EXE is missing.");
+  EXPECT_EQ(frame_->Settings().game_folder, wxString::FromUTF8(other));
+  Command(kCmdOptionsPage);
+  Click(Find<wxButton>("apply", LauncherFrame::kOptionsPage));  // saves
+  EXPECT_EQ(Stored("/Game/GameFolder"), wxString::FromUTF8(game_));
+  frame_->Close(true);
+  Pump();
+  frame_ = nullptr;
+  EXPECT_EQ(Stored("/Game/GameFolder"), wxString::FromUTF8(game_)) << "saved on closing";
+
+  Open(wxString::FromUTF8(other));
+  Find<wxTextCtrl>("folder", LauncherFrame::kMainPage)->SetValue(wxString::FromUTF8(typed));
+  Pump();
+  frame_->Close(true);
+  Pump();
+  frame_ = nullptr;
+  EXPECT_EQ(Stored("/Game/GameFolder"), wxString::FromUTF8(typed));
   test_remove_tree(other);
+  test_remove_tree(typed);
 }
 
 TEST_F(Window, SettingsPagesComeFromTheMenuAndGoBack) {
@@ -218,17 +265,10 @@ TEST_F(Window, SettingsPagesComeFromTheMenuAndGoBack) {
     EXPECT_EQ(frame_->CurrentPage(), page);
     EXPECT_TRUE(frame_->PageWindow(page)->IsShown());
     for (int id = kCmdStartPage; id <= kCmdKeysPage; id++) EXPECT_FALSE(frame_->GetMenuBar()->IsEnabled(id));
-    // The window manager may take a moment to give the window its size.
-    int width = 0, wanted = 0;
-    for (int waited = 0; waited < 3000; waited += 20) {
-      width = frame_->ToDIP(frame_->GetClientSize().x);
-      int best = frame_->ToDIP(frame_->PageWindow(page)->GetBestSize().x);
-      wanted = best <= 520 ? 520 : std::max(780, best);
-      if (width == wanted) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      Pump();
-    }
-    EXPECT_EQ(width, wanted);
+    // The page's width: 520, or its best width and at least 780. The tests'
+    // display has no window manager to overrule it: the size is there at once.
+    int best = frame_->ToDIP(frame_->PageWindow(page)->GetBestSize().x);
+    EXPECT_EQ(frame_->ToDIP(frame_->GetClientSize().x), best <= 520 ? 520 : std::max(780, best));
     Click(Find<wxButton>("cancel", page));
     EXPECT_EQ(frame_->CurrentPage(), LauncherFrame::kMainPage);
     for (int id = kCmdStartPage; id <= kCmdKeysPage; id++) EXPECT_TRUE(frame_->GetMenuBar()->IsEnabled(id));

@@ -26,7 +26,7 @@ constexpr uint16_t CAR_MODEL_TAIL = 0x11C5, RIVAL_NAME_TAIL = 0x11CA, RIVAL1_MOD
 constexpr uint16_t RIVAL2_MODE = 0x11DC, RIVAL2_DATA_TAIL = 0x11DF, LEG_MAP_TAIL = 0x11E4;
 constexpr uint16_t SPRITE_FILE = 0x2500;
 constexpr uint16_t RIVAL_ROOM = 2280, CAR_MODEL_ROOM = 2280, STAGE_ROOM = 65000, VEHICLES_ROOM = 32240, LANES_ROOM = 7790;
-constexpr uint16_t ARCHIVE_ENTRY = 14, ARCHIVE_DIR_END = 0x074C;
+constexpr uint16_t ARCHIVE_ENTRY = 14;
 
 class CourseFiles : public CourseFolder {
  protected:
@@ -175,13 +175,13 @@ TEST(ArchiveDirectory, WellFormedAndComplete) {
   std::set<uint32_t> hashes;
   uint16_t e = ds::archive_dir;
   for (; ds_u32(e) != 0; e = uint16_t(e + ARCHIVE_ENTRY), entries++) {
-    ASSERT_LT(e + 2 * ARCHIVE_ENTRY, ARCHIVE_DIR_END + 1) << "the end mark must fit before DS:074C";
+    ASSERT_LT(e + 2 * ARCHIVE_ENTRY, ds::car_lst_tail + 1) << "the end mark must fit before DS:074C";
     uint8_t letter = ds_u8(uint16_t(e + 4));
     EXPECT_TRUE(letter >= 'a' && letter <= 'e');
     EXPECT_TRUE(hashes.insert(ds_u32(e)).second) << "two files with one hash";
   }
   EXPECT_LE(entries, 48);
-  EXPECT_LE(e + 4, ARCHIVE_DIR_END);
+  EXPECT_LE(e + 4, ds::car_lst_tail);
   int archived = 0;
   for (const sample_file &f : sample_game_files()) {
     if (!f.archive) continue;

@@ -98,16 +98,25 @@ std::vector<uint8_t> loop_block(uint8_t loop_channel, uint8_t count) {
 }
 
 struct loop_row {
+  uint8_t voice;  // the voice the loop events' channel maps to
   uint8_t count;
   int plays;  // times the body plays, -1 = for ever
 };
 
+// Every voice keeps its own loop state; a voice number of 16 or more (from a
+// damaged channel map) has none, and its loop events are ignored. The rows
+// that loop for ever come last for their voice.
 TEST_F(SoundSequencer, LoopCountsPlayTheBodyThatOftenThenGoOn) {
-  const loop_row rows[] = {{2, 2}, {3, 3}, {5, 5}, {1, -1}, {0xFF, -1}};
+  const uint8_t loop_channel = 3;
+  const loop_row rows[] = {
+      {0, 2, 2},  {0, 3, 3},  {0, 5, 5},    {3, 3, 3},   {9, 2, 2},     {15, 2, 2},  {15, 4, 4},
+      {16, 3, 1}, {0xFF, 2, 1}, {0, 1, -1}, {3, 0xFF, -1}, {15, 1, -1},
+  };
   for (const loop_row &r : rows) {
-    SCOPED_TRACE(int(r.count));
+    SCOPED_TRACE(testing::Message() << "voice " << int(r.voice) << ", count " << int(r.count));
+    ds_set_u8(uint16_t(ds::chan_voice + loop_channel), r.voice);
     rec.opl.clear();
-    music_play(music_block(loop_block(0, r.count)));
+    music_play(music_block(loop_block(loop_channel, r.count)));
     ticks(100);
     uint8_t last_note = ds_u8(uint16_t(ds::voice_note + 1));
     if (r.plays < 0) {
@@ -120,14 +129,26 @@ TEST_F(SoundSequencer, LoopCountsPlayTheBodyThatOftenThenGoOn) {
   }
 }
 
-TEST_F(SoundSequencer, LoopEventsOnVoicesWithoutALoopSlotAreIgnored) {
-  ASSERT_EQ(ds_u8(uint16_t(ds::chan_voice + 3)), 3);
-  uint16_t loop_status_0 = ds_u16(ds::loop_status);
-  music_play(music_block(loop_block(3, 2)));
+TEST_F(SoundSequencer, LoopsOnTwoVoicesKeepTheirOwnCounts) {
+  // An outer loop on voice 0 played twice around an inner loop on voice 3
+  // played three times: six passes of the inner body.
+  music_play(music_block(music_bytes()
+                             .ev(EV_LOOP, 0, 0, 0, false)
+                             .ev(EV_LOOP, 3, 0, 0, false)
+                             .ev(EV_ON, 1, 60, 100, true)
+                             .delay(2)
+                             .ev(EV_OFF, 1, 60, 0, true)
+                             .delay(2)
+                             .ev(EV_LOOP, 3, 3, 0, true)
+                             .delay(2)
+                             .ev(EV_LOOP, 0, 2, 0, true)
+                             .delay(2)
+                             .ev(EV_ON, 1, 72, 100, true)
+                             .delay(0x7F)
+                             .b));
   ticks(100);
-  EXPECT_EQ(key_ons(1), 2);  // the body once, then note 72
+  EXPECT_EQ(key_ons(1), 6 + 1);
   EXPECT_EQ(ds_u8(uint16_t(ds::voice_note + 1)), 72 - 19);
-  EXPECT_EQ(ds_u16(ds::loop_status), loop_status_0) << "voice 0's loop state untouched";
 }
 
 TEST_F(SoundSequencer, LoopExitContinuesBehindTheLoop) {

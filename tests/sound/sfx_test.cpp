@@ -209,7 +209,8 @@ TEST_F(SoundSfx, GotoEngineTurnsTheEffectIntoTheEngineNote) {
   EXPECT_TRUE(sounds(1));
   EXPECT_EQ(ds_u8(uint16_t(ds::voice_prio + SLOT2_VOICE)), 0x60);
   EXPECT_TRUE(keyed(SLOT2_VOICE));
-  EXPECT_EQ(ds_u16(uint16_t(ds::sfx_pc + 4)) - engine < 40, true) << "runs the engine program";
+  uint16_t pc = ds_u16(uint16_t(ds::sfx_pc + 4));
+  EXPECT_LT(uint16_t(pc - engine), 40) << "runs the engine program";
   // With the engine sounding elsewhere, or switched off, it simply ends.
   for (bool engine_off : {false, true}) {
     SCOPED_TRACE(engine_off);

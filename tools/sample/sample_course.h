@@ -14,6 +14,7 @@
 
 #include "sample/sample_files.h"
 #include "sample/sample_image.h"
+#include "sample/sample_sim.h"
 
 constexpr int SAMPLE_MAP_COLUMNS = 32, SAMPLE_MAP_ROWS = 16;
 
@@ -33,7 +34,7 @@ constexpr char SAMPLE_VIEW_PALETTE[] = "MENULO.PAL";
 // The leg map covers DS:9592 (leg_map) up to the end of the object table's
 // lanes (DS:AFB8).
 constexpr uint16_t SAMPLE_LEG_MAP_SIZE = 0xAFB9 - 0x9592;
-constexpr uint16_t SAMPLE_LEG_GRAVITY = 240;  // the gravity the sample cars are tuned for
+constexpr uint16_t SAMPLE_LEG_GRAVITY = SAMPLE_GRAVITY;  // the sample cars are tuned for it
 
 // Image content: the tails and open modes of the leg loads, the palette
 // name, the visibility records and rows and the sprite scaling patterns of

@@ -31,7 +31,6 @@ const char SCENE_PARTS[][12] = {"STG4.DAT", "STG0.DAT", "STG1.DAT", "STG2.DAT", 
                                 "MENUSCN.DAT"};
 const char SCENE_TAILS[][6] = {"V.DAT", "L.DAT", "M.DAT", "S.DAT"};
 const char SCENE_MUSIC[] = "MENU.MUS";
-constexpr uint16_t ARCHIVE_ENTRY = 14, ARCHIVE_DIR_END = 0x074C;
 
 std::vector<uint8_t> filled(size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); }
 
@@ -134,6 +133,20 @@ bool sample_write_data_files(const std::string &dir) {
   return true;
 }
 
+namespace {
+
+constexpr uint32_t ARCHIVE_ENTRY_BYTES = 14;
+constexpr uint32_t ARCHIVE_END_MARKER_BYTES = 4;  // the two zero hash words
+
+}  // namespace
+
+uint32_t sample_archive_dir_end() {
+  uint32_t entries = 0;
+  for (const sample_file &f : sample_game_files())
+    if (f.archive) entries++;
+  return ds::archive_dir + ARCHIVE_ENTRY_BYTES * entries + ARCHIVE_END_MARKER_BYTES;
+}
+
 void sample_put_files(sample_image *img) {
   // Path buffers: "C:" and room for a name.
   for (uint16_t path : {ds::path_00da, ds::path_0a8a, ds::path_0a9a, ds::car_path, ds::path_0aca,
@@ -166,7 +179,7 @@ void sample_put_files(sample_image *img) {
   uint16_t entry = ds::archive_dir;
   for (const sample_file &f : sample_game_files()) {
     if (!f.archive) continue;
-    if (entry + 2 * ARCHIVE_ENTRY > ARCHIVE_DIR_END) {
+    if (entry + ARCHIVE_ENTRY_BYTES + ARCHIVE_END_MARKER_BYTES > ds::car_lst_tail) {
       fprintf(stderr, "sample game: more archived files than the directory holds\n");
       abort();
     }
@@ -177,7 +190,7 @@ void sample_put_files(sample_image *img) {
     sample_ds_put32(img, uint16_t(entry + 6), offset);
     sample_ds_put32(img, uint16_t(entry + 10), uint32_t(f.data.size()) + 1);
     offset += uint32_t(f.data.size());
-    entry = uint16_t(entry + ARCHIVE_ENTRY);
+    entry = uint16_t(entry + ARCHIVE_ENTRY_BYTES);
   }
   sample_ds_put32(img, entry, 0);  // end marker
 }

@@ -29,6 +29,10 @@ bool sample_write_data_files(const std::string &dir);
 // Image content of the game files: path templates, tails, open modes, the
 // archive directory.
 void sample_put_files(sample_image *img);
+// The DS offset just behind the archive directory's end marker (32 bits: a
+// directory too long for the segment does not wrap). It must not pass
+// ds::car_lst_tail, which car_lst_load overwrites at run time.
+uint32_t sample_archive_dir_end();
 
 // The sample's play disk, as the game stores it.
 std::vector<uint8_t> sample_playdisk_file();

@@ -7,6 +7,7 @@
 #include "image/mem.h"
 #include "sample/sample_course.h"
 #include "sample/sample_files.h"
+#include "sample/sample_sim.h"
 #include "sample/sample_tables.h"
 
 uint32_t sample_ds_image_offset(uint16_t off) { return DS_LINEAR - IMAGE_LINEAR + off; }
@@ -73,5 +74,6 @@ void sample_image_build(sample_image *img) {
   sample_put_screens(img);
   sample_put_sound(img);
   sample_put_menus(img);
+  sample_put_sim(img);
   sample_put_course(img);
 }

@@ -10,6 +10,7 @@
 #include "sample/sample_course.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_playdisk.h"
+#include "sample/sample_sim.h"
 #include "sample/sample_tables.h"
 
 const sample_menu_car SAMPLE_MENU_CARS[2] = {
@@ -313,6 +314,7 @@ std::vector<uint8_t> sample_cfg_file() { return {0, 0, 4, 0, 0, 0}; }
 
 std::vector<uint8_t> sample_menu_car_lst(int car) {
   std::vector<uint8_t> v = sample_car_lst(SAMPLE_MENU_CARS[car].name);
+  sample_car_driving_data(v, car);
   uint16_t words[13] = {};
   words[0] = car_screen_picture(3, car).pairs;
   words[1] = car_menu_picture().pairs;

@@ -1,0 +1,439 @@
+// The car on a flat straight road, driven frame by frame as the race does:
+// the throttle, the automatic gearbox's shift points, the top speed, the
+// braking distance, the keyboard steering and its centring, landings,
+// over-revving, reverse, and the faults the car's arithmetic is kept from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sim_fixture.h"
+
+using namespace sim_test;
+
+namespace {
+
+void set_word(int n, int16_t v) { ds_set_i16(uint16_t(ds::car_record + 2 * n), v); }
+
+struct shift {
+  int frame, from, to;
+  uint16_t rpm_before, gs_before;
+};
+
+// Holds the accelerator for `frames` frames; the gear changes on the way.
+std::vector<shift> accelerate(int frames, int *frame_200 = nullptr) {
+  std::vector<shift> shifts;
+  for (int f = 0; f < frames; f++) {
+    int g = gear();
+    uint16_t rpm = ds_u16(ds::engine_rpm), gs = ds_u16(ds::ground_speed);
+    drive_frame(ACCEL);
+    if (gear() != g) shifts.push_back({f, g, gear(), rpm, gs});
+    if (frame_200 && *frame_200 < 0 && speed_kmh() >= 200) *frame_200 = f + 1;
+  }
+  return shifts;
+}
+
+// The lowest ground speed at which gear position p turns the engine at rpm.
+int ground_speed_at(int p, int rpm) {
+  int ratio = car_word(68 + p), divisor = car_word(80);
+  for (int gs = 0; gs < 200; gs++)
+    if (gs * ratio / divisor >= rpm) return gs;
+  return -1;
+}
+
+TEST(Driving, SampleCarsLoadValidDrivingData) {
+  for (int car = 0; car < 2; car++) {
+    SCOPED_TRACE(car);
+    car_on_road(car);
+    EXPECT_LE(ds_u8(ds::gear_max), 7);
+    EXPECT_EQ(ds_u8(ds::gear_max), 6);  // reverse, neutral, five gears
+    for (int divisor : {63, 66, 67, 77, 80, 86, 89, 90, 92}) EXPECT_NE(car_word(divisor), 0) << divisor;
+    // The odometer counts sixtieths of a kilometre, so the results' average
+    // speeds are km/h: an hour at 1 km/h is 60 drum steps.
+    EXPECT_EQ(ds_u8(ds::units_metric), 1);
+    double frames_an_hour = 3600 / frames_to_seconds(1);
+    EXPECT_NEAR(SAMPLE_SPEED_PER_KMH * frames_an_hour, 60.0 * ds_u32(ds::odo_step), 60.0 * ds_u32(ds::odo_step) * 1e-4);
+  }
+}
+
+TEST(Driving, ThrottleRisesInStepsOfTwoToThirty) {
+  car_on_road(0, 3);  // manual gearbox, in first gear
+  ds_set_u8(ds::gear_pos, 2);
+  ds_set_u8(ds::kbd_drive_bits, ACCEL);
+  for (int poll = 1; poll <= 17; poll++) {
+    controls_poll();
+    EXPECT_EQ(ds_u8(ds::throttle), std::min(30, 2 * poll)) << poll;
+  }
+  ds_set_u8(ds::kbd_drive_bits, 0);
+  controls_poll();
+  EXPECT_EQ(ds_u8(ds::throttle_settle), 1);  // letting go
+  EXPECT_EQ(ds_u8(ds::throttle), 30);
+  ds_set_u8(ds::kbd_drive_bits, BRAKE);
+  controls_poll();
+  EXPECT_EQ(ds_u8(ds::throttle), 28);
+  EXPECT_EQ(ds_u8(ds::brake_bits), 1);
+  ds_set_u8(ds::kbd_drive_bits, ACCEL | BRAKE);  // accelerate wins
+  controls_poll();
+  EXPECT_EQ(ds_u8(ds::throttle), 30);
+  EXPECT_EQ(ds_u8(ds::brake_bits), 0);
+  ds_set_u8(ds::kbd_drive_bits, HANDBRAKE);
+  controls_poll();
+  EXPECT_EQ(ds_u8(ds::throttle), 28);
+  EXPECT_EQ(ds_u8(ds::brake_bits), 4);
+}
+
+TEST(Driving, AutomaticGearboxTakesFirstGearAndShiftsAtItsSpeeds) {
+  for (int car = 0; car < 2; car++) {
+    SCOPED_TRACE(car);
+    car_on_road(car, 0);
+    ds_set_u8(ds::kbd_drive_bits, ACCEL);
+    controls_poll();  // from neutral: first gear, throttle 2 x word 84
+    EXPECT_EQ(gear(), 1);
+    EXPECT_EQ(ds_u8(ds::throttle), 2 * car_word(84));
+    EXPECT_EQ(ds_u8(ds::gear_changed), 1);
+
+    car_on_road(car, 0);
+    std::vector<shift> shifts = accelerate(400);
+    ASSERT_EQ(shifts.size(), 5u);
+    EXPECT_EQ(shifts[0].to, 1);
+    for (int i = 1; i < 5; i++) {
+      const shift &s = shifts[size_t(i)];
+      EXPECT_EQ(s.to, s.from + 1);
+      // Up the first frame the engine turned at the shift point.
+      EXPECT_GE(s.rpm_before, car_word(64));
+      int gs = ground_speed_at(s.from + 1, car_word(64));
+      EXPECT_GE(s.gs_before, gs);
+      EXPECT_LE(s.gs_before, gs + 1);
+    }
+    EXPECT_EQ(gear(), 5);
+  }
+}
+
+TEST(Driving, FirstCarReaches200InAbout20SecondsThenHoldsItsTopSpeed) {
+  car_on_road(0, 0);
+  int frame_200 = -1;
+  accelerate(320, &frame_200);
+  ASSERT_GT(frame_200, 0);
+  EXPECT_NEAR(frames_to_seconds(frame_200), 19, 2);
+  double low = 1e9, high = 0;
+  uint16_t top_rpm = 0;
+  for (int f = 0; f < 100; f++) {
+    drive_frame(ACCEL);
+    low = std::min(low, speed_kmh());
+    high = std::max(high, speed_kmh());
+    top_rpm = std::max(top_rpm, ds_u16(ds::engine_rpm));
+  }
+  EXPECT_GT(low, 190);  // the engine's limit at ground speed word 93
+  EXPECT_LT(high, 205);
+  EXPECT_LE(top_rpm, car_word(81));  // no over-revving
+  EXPECT_EQ(ds_u16(ds::car_damage), 0);
+}
+
+TEST(Driving, SecondCarIsSlower) {
+  car_on_road(1, 0);
+  accelerate(400);
+  EXPECT_NEAR(speed_kmh(), 165, 5);
+  EXPECT_GT(car_word(61), 1200);  // and grips better
+}
+
+// Brakes from `kmh` to a stop; the distance in metres and the time.
+void brake_from(double kmh, double *metres, double *seconds) {
+  while (speed_kmh() < kmh) drive_frame(ACCEL);
+  int32_t z = ds_i32(ds::car_z);
+  int frames = 0;
+  while (ds_i32(ds::car_speed) > 0 && frames < 500) {
+    drive_frame(BRAKE);
+    frames++;
+  }
+  *metres = (ds_i32(ds::car_z) - z) / 1024.0;
+  *seconds = frames_to_seconds(frames);
+}
+
+TEST(Driving, BrakingDistance) {
+  struct row {
+    int car;
+    double kmh, metres, seconds;
+  } rows[] = {{0, 100, 42, 3.3}, {0, 200, 137, 5.6}, {1, 100, 44, 3.4}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(testing::Message() << r.car << " from " << r.kmh);
+    car_on_road(r.car, 0);
+    double metres = 0, seconds = 0;
+    brake_from(r.kmh, &metres, &seconds);
+    EXPECT_NEAR(metres, r.metres, r.metres * 0.1);
+    EXPECT_NEAR(seconds, r.seconds, 0.5);
+    EXPECT_EQ(ds_u8(ds::slide_wheelspin), 0);  // the brakes do not lock
+    EXPECT_EQ(gear(), 0);  // and the gearbox is back in neutral
+  }
+}
+
+TEST(Driving, LettingGoHoldsTheSpeed) {
+  car_on_road(0, 0);
+  while (speed_kmh() < 100) drive_frame(ACCEL);
+  drive_frame(0);
+  double kmh = speed_kmh();
+  EXPECT_LT(ds_u8(ds::throttle), 30);
+  EXPECT_EQ(ds_u8(ds::throttle_settle), 0);
+  for (int f = 0; f < 30; f++) drive_frame(0);
+  EXPECT_NEAR(speed_kmh(), kmh, 5);  // full throttle would have added 20
+}
+
+// The keyboard steering model, frame by frame against its definition.
+TEST(Driving, SteeringRampAndCentring) {
+  car_on_road(0, 0);
+  ds_set_u16(ds::ground_speed, 48);
+  ds_set_i32(ds::car_speed, 48 * 2048);
+  ds_set_u8(ds::wheel_centring, 1);
+  const double dt = 14 * 8192.0 / 1193182;
+  const double k = 1 / (0.5 * 0.62 + 0.28);
+  double pos = 0, held = 0;
+  auto check = [&](const char *what) {
+    EXPECT_NEAR(steer_pos_get(), pos, 1e-9) << what;
+    EXPECT_EQ(ds_u8(ds::wheel_pos), std::lround(pos * 16 + 16)) << what;
+  };
+  for (int f = 0; f < 8; f++) {  // right held: slow at first, then k a second
+    ds_set_u8(ds::drive_bits, RIGHT);
+    steer_frame();
+    held += dt;
+    pos = std::min(1.0, pos + (held >= 0.25 ? k : (held * 2.2 + 0.45) * k) * dt);
+    check("right");
+  }
+  EXPECT_EQ(pos, 1.0);
+  for (int f = 0; f < 2; f++) {  // left across the centre: 2.5 k
+    ds_set_u8(ds::drive_bits, LEFT);
+    steer_frame();
+    pos -= 2.5 * k * dt;
+    check("back");
+  }
+  for (int f = 0; f < 40 && pos != 0; f++) {  // let go: the wheel centres
+    ds_set_u8(ds::drive_bits, 0);
+    steer_frame();
+    pos *= std::exp(-dt / 0.15);
+    if (std::fabs(pos) < 0.01) pos = 0;
+    check("centring");
+  }
+  EXPECT_EQ(pos, 0);
+  // Without centring the wheel stays where it was left; both keys centre it.
+  ds_set_u8(ds::wheel_centring, 0);
+  ds_set_u8(ds::drive_bits, RIGHT);
+  steer_frame();
+  double left_at = steer_pos_get();
+  ds_set_u8(ds::drive_bits, 0);
+  steer_frame();
+  EXPECT_EQ(steer_pos_get(), left_at);
+  ds_set_u8(ds::drive_bits, LEFT | RIGHT);
+  steer_frame();
+  EXPECT_NEAR(steer_pos_get(), left_at * std::exp(-dt / 0.15), 1e-9);
+}
+
+TEST(Driving, FullLockAtSpeedSlidesAndTheCarFollowsItsHeading) {
+  car_on_road(0, 0);
+  while (speed_kmh() < 150) drive_frame(ACCEL);
+  for (int f = 0; f < 15; f++) drive_frame(ACCEL | RIGHT);
+  EXPECT_EQ(ds_u8(ds::slide_yaw), 1);
+  EXPECT_GT(int16_t(ds_u16(ds::car_heading) - ds_u16(ds::travel_heading)), 0);
+  for (int f = 0; f < 60 && ds_u8(ds::slide_yaw); f++) drive_frame(ACCEL);
+  drive_frame(ACCEL);
+  EXPECT_EQ(ds_u8(ds::slide_yaw), 0);
+  EXPECT_EQ(ds_u16(ds::car_heading), ds_u16(ds::travel_heading));
+  EXPECT_GT(ds_u16(ds::car_heading), 0x0800);  // turned right
+}
+
+TEST(Driving, ReverseFromStandstill) {
+  car_on_road(0, 3);
+  ds_set_u8(ds::gear_pos, 0);
+  drive_frame(ACCEL);
+  EXPECT_EQ(ds_i32(ds::car_speed) < 0, true);
+  int32_t z = ds_i32(ds::car_z);
+  for (int f = 0; f < 10; f++) drive_frame(ACCEL);
+  EXPECT_LT(ds_i32(ds::car_z), z);  // backwards along the heading
+  EXPECT_EQ(ds_u16(ds::travel_heading), 0);
+}
+
+TEST(Driving, ShiftingIntoReverseAtSpeedBreaksIt) {
+  for (uint16_t gs : {20, 21}) {
+    car_on_road(0, 3);
+    ds_set_u8(ds::gear_pos, 1);
+    ds_set_i32(ds::car_speed, gs * 2048);
+    ds_set_u16(ds::ground_speed, gs);
+    gear_down();
+    EXPECT_EQ(gear(), -1);
+    EXPECT_EQ(ds_u8(ds::throttle), 2 * car_word(85));
+    EXPECT_EQ(ds_u16(ds::car_damage), gs > 20 ? 0x100 : 0) << gs;
+  }
+}
+
+// A step that meets the floor `n` position units above the car.
+void land(int skill, int32_t n, int32_t vel_y) {
+  car_on_road(0, skill);
+  ds_set_u8(ds::gear_pos, 2);
+  ds_set_u32(ds::random_seed, 0);  // a landing breaks the gear in
+  ds_set_u8(ds::crash_grace, 0);
+  int32_t floor = ROAD_HEIGHT * 128;
+  ds_set_i32(ds::car_vel_y, vel_y);
+  ds_set_i32(ds::car_y, floor - n - vel_y);
+  car_physics();
+}
+
+TEST(Driving, LandingsByTheirDepth) {
+  car_on_road(0);
+  int32_t r = ds_i16(ds::landing_scale) / 16;
+  ASSERT_GT(r, 0);
+  struct row {
+    int skill;
+    int32_t n, vel_y;
+    bool damage, crash;
+  } rows[] = {
+      {3, 15 * r - 1, 0, false, false}, {3, 15 * r, 0, true, false},    {3, 30 * r - 1, 0, true, false},
+      {3, 30 * r, 0, false, true},      {8, 10 * r, 0, true, false},     {8, 20 * r, 0, false, true},
+      {0, 18 * r, 0, false, false},     {0, 36 * r, 0, false, true},     {3, 15 * r, -100, true, false},
+  };
+  for (const row &w : rows) {
+    SCOPED_TRACE(testing::Message() << "skill " << w.skill << " n " << w.n);
+    land(w.skill, w.n - (w.vel_y < 0 ? -w.vel_y : 0), w.vel_y);
+    EXPECT_EQ(ds_u16(ds::car_damage) != 0, w.damage);
+    EXPECT_EQ(ds_u8(ds::crash_pending) != 0, w.crash);
+    EXPECT_EQ(ds_i32(ds::car_y), ROAD_HEIGHT * 128 + 1);
+  }
+}
+
+TEST(Driving, TheSampleHillsAreNeverACrashLanding) {
+  // A climb of 256 height units over a map cell (4096 vertex units), taken
+  // at 250 km/h: the steepest the sample courses have, faster than the cars
+  // go. car_speed / 32 position units a step, 32 to a vertex unit, 128
+  // position units to a height unit.
+  double vertex_units = 250 * SAMPLE_SPEED_PER_KMH / 32 / 32;
+  int32_t climb_per_frame = int32_t(vertex_units * 256 / 4096 * 128);
+  EXPECT_GT(climb_per_frame, 1500);
+  car_on_road(0);
+  int32_t r = ds_i16(ds::landing_scale) / 16;
+  for (int skill = 0; skill <= 8; skill++) EXPECT_LT(climb_per_frame, (18 - skill) * r) << skill;
+}
+
+TEST(Driving, OverRevvingBreaksTheEngineOnEveryFourthOverflow) {
+  car_on_road(0, 3);
+  set_word(79, 0);  // the speed stays: the engine turns at 6400, red line + 200
+  ds_set_u8(ds::gear_pos, 2);
+  ds_set_i32(ds::car_speed, 52200);
+  ds_set_u32(ds::random_seed, 0);
+  int damaged_at = -1;
+  for (int f = 1; f <= 20 && damaged_at < 0; f++) {
+    car_physics();
+    ASSERT_EQ(ds_u16(ds::engine_rpm), 6400);
+    if (ds_u16(ds::car_damage)) damaged_at = f;
+  }
+  EXPECT_EQ(damaged_at, 16);  // 4 a frame: an overflow every 4 frames, damage on the 4th
+  EXPECT_EQ(ds_u16(ds::car_damage), 0x20);  // the engine
+}
+
+TEST(Driving, NoGripSpinsTheWheels) {
+  car_on_road(0, 0);
+  ds_set_u8(ds::gear_pos, 2);
+  ds_set_u8(ds::throttle, 30);
+  ds_set_u8(ds::surface, 14);
+  car_physics();
+  EXPECT_EQ(ds_u16(ds::grip), 0);
+  EXPECT_EQ(ds_u8(ds::slide_wheelspin), 1);
+  EXPECT_EQ(ds_i32(ds::car_speed), 0);
+}
+
+TEST(Driving, BounceBackReturnsToThePositionOfTwoStepsAgo) {
+  car_on_road(0, 0);
+  int32_t z0 = 0;
+  for (int f = 0; f < 40; f++) {
+    drive_frame(ACCEL);
+    if (f == 36) z0 = ds_i32(ds::car_z);
+  }
+  bounce_back();
+  EXPECT_EQ(ds_i32(ds::car_z), z0);
+  EXPECT_EQ(ds_u8(ds::shake_frames), 4);
+}
+
+// ---- faults the arithmetic is kept from ---------------------------------------------------
+
+TEST(DrivingFaults, SensitivityOutsideOneToNineSteersAsItsLimit) {
+  auto heading_after = [](uint8_t sensitivity) {
+    car_on_road(0, 0);
+    while (speed_kmh() < 60) drive_frame(ACCEL);
+    ds_set_u8(ds::steer_sensitivity, sensitivity);
+    for (int f = 0; f < 5; f++) drive_frame(ACCEL | LEFT);
+    return ds_u16(ds::car_heading);
+  };
+  EXPECT_EQ(heading_after(0), heading_after(1));
+  EXPECT_EQ(heading_after(200), heading_after(9));
+  EXPECT_NE(heading_after(1), heading_after(9));
+}
+
+TEST(DrivingFaults, GearMaxAboveSevenStopsAtSeven) {
+  car_on_road(0, 3);
+  ds_set_u8(ds::gear_max, 9);
+  for (uint8_t p = 0; p < 8; p++) ds_set_u8(uint16_t(ds::lever_table + p), uint8_t(10 + p));
+  ds_set_u8(ds::gear_pos, 6);
+  gear_up_gate();
+  EXPECT_EQ(ds_u8(ds::gear_pos), 7);
+  EXPECT_EQ(ds_u8(ds::lever_target), 17);
+  gear_up_gate();
+  EXPECT_EQ(ds_u8(ds::gear_pos), 7);
+  // The broken-gear bit of the top gear is bit 15, within the word.
+  ds_set_u16(ds::car_damage, 0x8000);
+  ds_set_i32(ds::car_speed, 20000);
+  car_physics();
+  EXPECT_EQ(ds_u16(ds::car_damage), 0x8000);
+}
+
+TEST(DrivingFaults, ProductsBeyondThirtyTwoBitsAreCutToTheirWidth) {
+  car_on_road(0, 0);
+  set_word(82, 32767);
+  set_word(83, 32767);
+  set_word(80, 1);
+  set_word(70, 1000);
+  set_word(63, 32767);
+  ds_set_u8(ds::gear_pos, 2);
+  ds_set_u8(ds::throttle, 30);
+  ds_set_i32(ds::car_speed, 30 * 2048 + 1000);  // ground speed 30: 30000 rpm
+  car_physics();
+  int64_t rpm = ds_u16(ds::engine_rpm);
+  ASSERT_EQ(rpm, 30000);
+  ASSERT_GT(int64_t(32767) * 31 * (rpm + 512), int64_t(INT32_MAX));
+  int64_t drive = int64_t(32767) * 30 + 32767;
+  int64_t force = ((drive * (rpm + 512)) >> 10) - uint16_t(rpm * rpm) / 30 + ds_i32(ds::rpm_inertia);
+  EXPECT_EQ(ds_i32(ds::engine_force), int32_t(uint32_t(uint64_t(force))));
+}
+
+TEST(DrivingFaults, ZeroDivisorsAndOverflowingQuotientsEndTheProgram) {
+  struct row {
+    int word;
+    int16_t value;
+  } rows[] = {{63, 0}, {66, 0}, {67, 0}, {77, 0}, {80, 0}, {89, 0}, {90, 0}, {92, 0}, {80, 1}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.word);
+    EXPECT_EXIT(
+        {
+          car_on_road(0, 0);
+          for (int f = 0; f < 30; f++) drive_frame(ACCEL);
+          ds_set_u16(ds::slope_pitch, 5);
+          set_word(r.word, r.value);
+          if (r.value == 1) set_word(70, 32767);  // 32767 x ground speed: no 16-bit quotient
+          drive_frame(ACCEL);
+          exit(0);
+        },
+        testing::ExitedWithCode(3), "integer divide by 0");
+  }
+}
+
+TEST(DrivingFaults, TheLastFloorIsReadBeforeItIsReplaced) {
+  // Falling at 3000 with the floor 10 units lower than the last step's, the
+  // car has come 200 below it: the floor's drop lifts 1280 off the impact,
+  // which stays a landing (2000 - 80 under 36 R with R = 70).
+  car_on_road(0, 0);
+  ds_set_i16(ds::landing_scale, 70 * 16);
+  car_physics();  // the floor seen at ROAD_HEIGHT
+  int32_t floor = (ROAD_HEIGHT - 10) * 128;
+  ds_set_u16(ds::ground_y, uint16_t(ROAD_HEIGHT - 10));
+  ds_set_i32(ds::car_vel_y, -3000);
+  ds_set_i32(ds::car_y, floor - 200 + 3000);
+  ds_set_u8(ds::crash_pending, 0);
+  car_physics();
+  EXPECT_EQ(ds_u8(ds::crash_pending), 0);
+  EXPECT_EQ(ds_i32(ds::car_vel_y), 3000 / 8);  // bounced
+}
+
+}  // namespace
