@@ -172,6 +172,14 @@ TEST_F(CourseRoads, EveryLegDrivesFromItsStartToAFinish) {
         }
       }
 
+    // Every face a car may stand on lies above 0: the game compares their
+    // heights unsigned, with 0 for none.
+    for (int cell = 0; cell < CELLS; cell++)
+      for (const face &f : w.faces[cell]) {
+        if (f.kind < 2 || f.cls < WATER || (f.cls >= 0xC0 && f.cls < 0xE0)) continue;
+        for (const auto &p : f.v) EXPECT_GT(p[2], 0) << "cell " << cell;
+      }
+
     // Nothing solid stands on the road.
     for (int cell = 0; cell < CELLS; cell++)
       for (const face &road : w.faces[cell]) {
@@ -233,7 +241,7 @@ TEST_F(CourseRoads, StraightCourseRunsStraightAndLevel) {
         EXPECT_FALSE(f.cls >= WALL_LOW && f.cls <= WALL_HIGH && std::abs(f.v[0][ahead & 1 ? 1 : 0]) < 240)
             << "something solid stands on the road";
         if (!road_class(f.cls)) continue;
-        for (const auto &p : f.v) EXPECT_EQ(p[2], 0) << "the road is level";
+        for (const auto &p : f.v) EXPECT_EQ(p[2], SAMPLE_BASE_LEVEL * 256) << "the road is level";
       }
       cell = w.neighbour(cell, ahead);
     }
@@ -279,7 +287,7 @@ TEST_F(CourseRoads, MapsCompileToWhatTheySay) {
         }
       }
       if (!leg.levels.empty() && leg.levels[size_t(r)][size_t(c)] != '/') {
-        EXPECT_EQ((w.cells[cell] >> 8) & 0x3F, leg.levels[size_t(r)][size_t(c)] - '0');
+        EXPECT_EQ((w.cells[cell] >> 8) & 0x3F, leg.levels[size_t(r)][size_t(c)] - '0' + SAMPLE_BASE_LEVEL);
       }
     }
   }

@@ -129,9 +129,10 @@ TEST(CourseTables, ColourPairsSurviveTheDayLowering) {
   EXPECT_EQ(solids.size(), 16u);
 }
 
-// The gradient reads a colour and the five bands below it: by day 19..24
-// (114..119 in rain), at night 25..30 (121..126); each lightens towards the
-// horizon and the night is darker than the day.
+// The gradient reads a colour and the five bands below it: the clear sky
+// by day 114..119 (19..24 in rain or snow), at night 121..126 (25..30); each
+// lightens towards the horizon, the night is darker than the day and the
+// clear sky bluer than the grey of rain.
 TEST(CourseTables, SkyRampsLightenTowardsTheHorizon) {
   std::vector<uint8_t> pal = sample_view_palette();
   auto brightness = [&](int entry) {
@@ -145,6 +146,8 @@ TEST(CourseTables, SkyRampsLightenTowardsTheHorizon) {
   for (int i = 0; i < 6; i++) {
     EXPECT_LT(brightness(25 + i), brightness(19 + i));
     EXPECT_LT(brightness(121 + i), brightness(114 + i));
+    const uint8_t *clear = &pal[size_t(3 * (114 + i - 16))], *rain = &pal[size_t(3 * (19 + i - 16))];
+    EXPECT_GT(clear[2] - clear[0], rain[2] - rain[0]) << "blue against grey";
   }
 }
 

@@ -31,6 +31,11 @@ constexpr char SAMPLE_LEG_MAP_TAIL[] = ".MAP";   // code + letter
 // named for the cockpit at the start of the car record.
 constexpr char SAMPLE_VIEW_PALETTE[] = "MENULO.PAL";
 
+// The map's level 0 lies this many levels up: the face under the car is
+// found by comparing heights as unsigned numbers with 0 for none, so every
+// face a car may stand on (fields, water and banks included) lies above 0.
+constexpr int SAMPLE_BASE_LEVEL = 1;
+
 // The leg map covers DS:9592 (leg_map) up to the end of the object table's
 // lanes (DS:AFB8).
 constexpr uint16_t SAMPLE_LEG_MAP_SIZE = 0xAFB9 - 0x9592;

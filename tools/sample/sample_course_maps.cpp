@@ -620,7 +620,7 @@ bool compile(const char *const rows[ROWS], const char *const levels[ROWS], cours
       *err = models ? models->err : c.err;
       return false;
     }
-    c.out.words[cell] = uint16_t(n | (p.level & 0x3F) << 8 | (p.q & 3) << 14);
+    c.out.words[cell] = uint16_t(n | ((p.level + SAMPLE_BASE_LEVEL) & 0x3F) << 8 | (p.q & 3) << 14);
   }
   *out = c.out;
   return true;
@@ -805,7 +805,8 @@ world_pos cell_point(const compiled_map &m, int cell, int vx, int vz) {
     x = z, z = -t;
   }
   int col = cell % COLS, row = cell / COLS;
-  return {col * 1024 + 512 + x / 4, (ROWS - 1 - row) * 1024 + 512 + z / 4, p.level * LEVEL_STEP + cell_road_height(p.spec, vz)};
+  return {col * 1024 + 512 + x / 4, (ROWS - 1 - row) * 1024 + 512 + z / 4,
+          (p.level + SAMPLE_BASE_LEVEL) * LEVEL_STEP + cell_road_height(p.spec, vz)};
 }
 
 void put_object(leg_map_writer &w, int i, uint16_t type, const world_pos &pos, uint16_t heading) {

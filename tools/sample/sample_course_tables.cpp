@@ -129,9 +129,9 @@ void put_colour_tables(sample_image *img) {
   for (int i = 0; i < 16; i++) sample_ds_put8(img, uint16_t(ds::vga_solid_colours + i), uint8_t(SOLID_BASE + i));
 }
 
-// The sky: five bands above the horizon and the colour above them, by day
-// (19..24), at night (25..30) and in rain by day (114..119) and night
-// (121..126).
+// The sky: the colour above five bands over the horizon. sky_colours[2]
+// names the clear sky (114..119 by day, 121..126 at night), sky_colours[3]
+// the sky of rain and snow (19..24 by day, 25..30 at night).
 void sky_ramp(rgb6 *pal, int first, rgb6 top, rgb6 horizon) {
   for (int i = 0; i < 6; i++) {
     auto mix = [&](uint8_t a, uint8_t b) { return uint8_t(a + (b - a) * i / 5); };
@@ -151,11 +151,11 @@ void put_sprite_steps(sample_image *img) {
 std::vector<uint8_t> sample_view_palette() {
   rgb6 pal[112];
   for (rgb6 &c : pal) c = {20, 20, 20};
-  sky_ramp(pal, 19, {22, 36, 58}, {46, 54, 62});
-  sky_ramp(pal, 25, {1, 2, 8}, {8, 10, 22});
-  sky_ramp(pal, 114, {28, 30, 34}, {44, 46, 50});
-  sky_ramp(pal, 121, {3, 3, 5}, {10, 10, 14});
-  for (int e = 16; e < 19; e++) pal[e - 16] = pal[24 - 16];  // spare: the haze of the horizon
+  sky_ramp(pal, 114, {22, 36, 58}, {46, 54, 62});
+  sky_ramp(pal, 121, {1, 2, 8}, {8, 10, 22});
+  sky_ramp(pal, 19, {28, 30, 34}, {44, 46, 50});
+  sky_ramp(pal, 25, {3, 3, 5}, {10, 10, 14});
+  for (int e = 16; e < 19; e++) pal[e - 16] = pal[119 - 16];  // spare: the haze of the horizon
   for (int code = 0; code < 16; code++) {
     pal[night_entry(code) - 16] = CODE_SHADES[code][1];
     pal[night_entry(code) - 2 - 16] = CODE_SHADES[code][0];
