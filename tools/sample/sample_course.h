@@ -78,7 +78,3 @@ std::vector<sample_leg_info> sample_course_legs();
 // or needs a model that is not shared.
 bool sample_compile_shared_map(const char *const rows[16], const char *const levels[16],
                                std::vector<uint16_t> *cell_map, std::string *err);
-// The shared model number that a legend character stands for in a cell
-// whose road neighbours are `road_sides` (N 1, E 2, S 4, W 8), and the
-// quarter turns it is placed with; -1 when no shared model fits.
-int sample_shared_model(char c, uint8_t road_sides, int *turns);

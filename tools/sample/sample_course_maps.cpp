@@ -1013,20 +1013,3 @@ bool sample_compile_shared_map(const char *const rows[16], const char *const lev
   cell_map->assign(m.words, m.words + CELLS);
   return true;
 }
-
-int sample_shared_model(char c, uint8_t road_sides, int *turns) {
-  const legend_entry *e = legend(c);
-  if (!e) return -1;
-  cell_spec s;
-  int q = 0;
-  if (e->road != cm_road::none) {
-    uint8_t shape;
-    if (!road_shape(road_sides, &shape, &q)) return -1;
-    s = road_spec(e->road, shape, e->feature);
-  } else {
-    s = terrain_spec(e->terrain);
-    s.building = e->building;
-  }
-  *turns = q;
-  return shared_pool().find(s);
-}
