@@ -35,6 +35,28 @@ if [ "${HCD_SKIP_SANITIZE:-0}" != 1 ]; then
     with_display ctest --test-dir build-asan -j "$jobs" --timeout 600
 fi
 
+# Each fuzz target runs for HCD_FUZZ_SECONDS (20 by default) from the sample
+# game's seeds and the findings kept in tests/fuzz/seeds/<target>; one input
+# that takes more than 10 s is a hang. A target must see the code it calls:
+# the edges it covers in the game's and the generator's own .cpp files must
+# come to at least half the edges of its entry file (its own code and the
+# header code compiled into it), and to 20 at least. Measured: with the
+# library not instrumented a target covers no such edge at all (coverage
+# 1.0 times its entry file's); the seeing targets cover 2.0 (fuzz_rle) to
+# 65 (fuzz_loader) times their entry file's edges.
+fuzz_check_sight() {  # log, name
+  awk -v name="$2" '
+    /^COVERED_FUNC:/ {
+      split($5, e, "/"); n = e[1] + 0
+      file = $NF; sub(/:[0-9]+$/, "", file)
+      if (file ~ /\.cpp$/ && index(file, "/tests/fuzz/") == 0) lib += n; else own += n
+    }
+    END {
+      printf "%s: %d edges covered, %d in its entry file, %d in the code it calls\n", name, own + lib, own, lib
+      if (2 * lib < own || lib < 20) { print name ": blind, the code it calls is not instrumented"; exit 1 }
+    }' "$1"
+}
+
 if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
   configure build-fuzz -DHCD_BUILD_FUZZ=ON -DHCD_BUILD_LAUNCHER=OFF -DHCD_BUILD_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -42,22 +64,20 @@ if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
   for src in tests/fuzz/fuzz_*.cpp; do fuzzers+=("$(basename "$src" .cpp)"); done
   cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]}"
   corpus="$root/build-fuzz/corpus"
-  mkdir -p "$corpus"
-  build/bin/hcdash-sample-game --force "$corpus/game" >/dev/null  # the build tree's own folder
-  build/bin/hcdash-sample-game --fuzz-seeds "$corpus/pictures" >/dev/null
-  for fuzzer in build-fuzz/bin/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
-    name="$(basename "$fuzzer")"
-    seeds="$corpus/$name"
-    mkdir -p "$seeds"
-    case "$name" in
-      fuzz_loader) cp "$corpus/game/HDASH.EXE" "$seeds/" ;;
-      fuzz_lzw) cp "$corpus/pictures"/lzw_*.bin "$seeds/" ;;
-      fuzz_rle) cp "$corpus/pictures"/rle_*.bin "$seeds/" ;;
-    esac
-    echo "fuzzing $name for 20 s"
-    "$fuzzer" -max_total_time=20 -max_len=262144 -print_final_stats=0 "$seeds" 2>"build-fuzz/$name.log" ||
-      { tail -40 "build-fuzz/$name.log"; exit 1; }
+  rm -rf "$corpus" "$root/build-fuzz/seeds"
+  build/bin/hcdash-sample-game --fuzz-seeds "$root/build-fuzz/seeds" >/dev/null
+  for name in "${fuzzers[@]}"; do
+    mkdir -p "$corpus/$name"
+    for from in "$root/build-fuzz/seeds/$name" "$root/tests/fuzz/seeds/$name"; do
+      if [ -d "$from" ]; then cp "$from"/* "$corpus/$name/"; fi
+    done
+    log="build-fuzz/$name.log"
+    echo "fuzzing $name for ${HCD_FUZZ_SECONDS:-20} s"
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/bin/$name" -max_total_time="${HCD_FUZZ_SECONDS:-20}" \
+      -timeout=10 -max_len=262144 -print_final_stats=1 -print_coverage=1 "$corpus/$name" 2>"$log" ||
+      { grep -v '^\(UN\)\?COVERED_FUNC' "$log" | tail -60; exit 1; }
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$log" || true
+    fuzz_check_sight "$log" "$name"
   done
 fi
 echo "all tests passed"

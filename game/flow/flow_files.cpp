@@ -48,6 +48,8 @@ constexpr uint16_t SCORE_SCRATCH = 0x2500;     // pic_buf: a score file read who
 constexpr uint16_t ARCHIVE_ENTRY = 14;
 constexpr uint16_t CAR_TABLE_ENTRIES = 14, COURSE_TABLE_ENTRIES = 8;
 constexpr uint8_t LEGS_MAX = 9, PLAYERS_MAX = 4;
+constexpr uint16_t SKILL_LEVEL_MAX = 8;  // levels 1..9 kept as 0..8
+constexpr uint8_t SENSITIVITY_MIN = 1, SENSITIVITY_MAX = 9;
 constexpr uint16_t SCORE_BLOCK_LEN = SCORE_FILE_SIZE - 1;
 constexpr uint16_t SCORE_TABLE_HEAD = 0x1FBB, SCORE_TABLE_HEAD_LEN = 0x23;  // to DS:1FDD
 constexpr uint16_t SCORE_NAMES = 0x1FE0, SCORE_NAME_STEP = 18, SCORE_NAME_CHARS = 15;
@@ -97,6 +99,12 @@ void playdisk_keep_in_range() {
   uint8_t players = ds_u8(ds::player_count);
   if (players < 1) ds_set_u8(ds::player_count, 1);
   if (players > PLAYERS_MAX) ds_set_u8(ds::player_count, PLAYERS_MAX);
+  // The options line and message 49 show them as one digit; the race uses
+  // them in its scoring and steering arithmetic.
+  if (ds_u16(ds::skill) > SKILL_LEVEL_MAX) ds_set_u16(ds::skill, SKILL_LEVEL_MAX);
+  uint8_t sensitivity = ds_u8(ds::steer_sensitivity);
+  if (sensitivity < SENSITIVITY_MIN) ds_set_u8(ds::steer_sensitivity, SENSITIVITY_MIN);
+  if (sensitivity > SENSITIVITY_MAX) ds_set_u8(ds::steer_sensitivity, SENSITIVITY_MAX);
 }
 
 void score_table_clear() {

@@ -14,13 +14,17 @@ constexpr uint16_t LZW_REFILL_BITPOS = 8167;  // fewer than four bytes left ahea
 constexpr int LZW_MIN_WIDTH = 9;
 constexpr int LZW_MAX_WIDTH = 12;
 constexpr uint8_t VIEW_TRANSPARENT = 15;
+// The decoder's output room: the picture buffer and the per-frame scratch
+// arrays it overlays, up to the page paragraphs. (The DOS program wrote on
+// to the segment's end, over the graphics state, the mode tables and the
+// sound driver's routine pointers, whenever a picture was damaged.)
+constexpr uint16_t LZW_ROOM_START = ds::pic_buf, LZW_ROOM_END = ds::page0_seg;
 
 // The decoder's registers while it runs; stored into its DS variables at the end.
 struct lzw_state {
   uint16_t src_seg, src_off;  // next byte to fetch
   uint16_t dst_seg;
   uint32_t dst_off;           // next output offset; 0x10000 = the segment is full
-  uint32_t in_base;           // input bytes before window byte 0
   uint16_t bitpos, width, max_code, next_code;
   uint16_t cur_code, old_code, in_code;
   uint8_t first_char, suffix;
@@ -33,31 +37,33 @@ void fetch(lzw_state *s, uint16_t window_at, uint16_t count) {
   }
 }
 
-// The next code, or false when the input has run past its limit.
-bool get_code(lzw_state *s, uint16_t *code) {
+// The next code. A stream without an end code stops at the end of the
+// output room: every code but the end code writes at least one byte for at
+// most 18 bits of input, so the input never runs more than 62 KiB (and its
+// 1 KiB window) past its start.
+uint16_t get_code(lzw_state *s) {
   uint16_t p = s->bitpos;
   uint16_t k = uint16_t(p / 8);
   if (p > LZW_REFILL_BITPOS) {
     for (uint16_t i = k; i < LZW_WINDOW; i++)
       ds_set_u8(uint16_t(ds::lzw_inbuf + i - k), ds_u8(uint16_t(ds::lzw_inbuf + i)));
     fetch(s, uint16_t(LZW_WINDOW - k), k);
-    s->in_base += k;
     p = uint16_t(p % 8);
     k = 0;
   }
-  if (s->in_base + k >= LZW_INPUT_MAX) return false;
   uint16_t at = uint16_t(ds::lzw_inbuf + k);
   uint32_t v = ds_u8(at) | uint32_t(ds_u8(uint16_t(at + 1))) << 8 |
                uint32_t(ds_u8(uint16_t(at + 2))) << 16;
   uint16_t mask = ds_u16(uint16_t(ds::lzw_masks + 2 * (s->width - LZW_MIN_WIDTH)));
-  *code = uint16_t((v >> (p % 8)) & mask);
   s->bitpos = uint16_t(p + s->width);
-  return true;
+  return uint16_t((v >> (p % 8)) & mask);
 }
 
-// Writes one output byte; false once the destination segment is full.
+// Writes one output byte; false once the output leaves the picture room.
 bool put_byte(lzw_state *s, uint8_t b) {
-  if (s->dst_off > 0xFFFF) return false;
+  uint32_t lin = seg_lin(s->dst_seg, 0) + s->dst_off;
+  if (s->dst_off > 0xFFFF || lin < ds_lin(LZW_ROOM_START) || lin >= ds_lin(LZW_ROOM_END))
+    return false;
   seg_wr8(s->dst_seg, uint16_t(s->dst_off), b);
   s->dst_off++;
   return true;
@@ -74,11 +80,12 @@ void lzw_decode_body(lzw_state *s) {
   uint8_t stack[LZW_STACK];
   fetch(s, 0, LZW_WINDOW);
   for (;;) {
-    uint16_t x;
-    if (!get_code(s, &x) || x == LZW_CODE_END) return;
+    uint16_t x = get_code(s);
+    if (x == LZW_CODE_END) return;
     if (x == LZW_CODE_RESET) {
       reset_dict(s);
-      if (!get_code(s, &x) || !put_byte(s, uint8_t(x))) return;
+      x = get_code(s);
+      if (!put_byte(s, uint8_t(x))) return;
       s->old_code = s->cur_code = x;
       s->first_char = s->suffix = uint8_t(x);
       continue;
@@ -117,8 +124,23 @@ uint16_t work_page_seg() {
   return ds_u16(uint16_t(ds::page0_seg + 2 * ds_u16(ds::work_page)));
 }
 
-void fill(uint16_t seg, uint16_t *a, uint16_t count, uint8_t colour) {
-  for (uint16_t i = 0; i < count; i++) seg_wr8(seg, uint16_t(*a + i), colour);
+// A painter's target: its segment and the bytes from seg:0 that its arena
+// block holds (the whole segment for video memory). A damaged picture can
+// run past the block's end into the next block's header, which the DOS
+// program then overwrote; those writes are dropped, every other pixel
+// (rows that wrap inside the block included) is painted as before.
+struct paint_target {
+  uint16_t seg;
+  uint32_t room;
+};
+
+paint_target target_of(uint16_t seg) { return {seg, dos_block_room(far_make(seg, 0))}; }
+
+void fill(const paint_target &t, uint16_t *a, uint16_t count, uint8_t colour) {
+  for (uint16_t i = 0; i < count; i++) {
+    uint16_t at = uint16_t(*a + i);
+    if (at < t.room) seg_wr8(t.seg, at, colour);
+  }
   *a = uint16_t(*a + count);
 }
 
@@ -169,8 +191,11 @@ void lzw_decode(uint32_t src, uint32_t dst) {
   ds_set_u16(ds::lzw_bitpos, s.bitpos);
 }
 
+// A width of 0 is an empty picture (the DOS program never left its row
+// loop).
 void rle_draw_page(uint16_t data, uint16_t pairs, uint16_t width, int16_t x, int16_t y) {
-  uint16_t seg = work_page_seg();
+  if (width == 0) return;
+  paint_target page = target_of(work_page_seg());
   uint8_t base = ds_u8(ds::pic_colour_base);
   uint16_t a = uint16_t(uint16_t(y) * 320u + uint16_t(x));
   uint16_t col = 0;
@@ -179,18 +204,18 @@ void rle_draw_page(uint16_t data, uint16_t pairs, uint16_t width, int16_t x, int
     uint16_t count = ds_u8(uint16_t(data + 1));
     col = uint16_t(col + count);
     if (col <= width) {
-      fill(seg, &a, count, colour);
+      fill(page, &a, count, colour);
       continue;
     }
-    fill(seg, &a, uint16_t(width - (col - count)), colour);
+    fill(page, &a, uint16_t(width - (col - count)), colour);
     a = uint16_t(a - width - 320);
     col = uint16_t(col - width);
     while (col > width) {
-      fill(seg, &a, width, colour);
+      fill(page, &a, width, colour);
       a = uint16_t(a - width - 320);
       col = uint16_t(col - width);
     }
-    fill(seg, &a, col, colour);
+    fill(page, &a, col, colour);
   }
 }
 
@@ -203,7 +228,7 @@ void pic_draw(uint16_t data, uint16_t pairs, uint16_t width, int16_t x, int16_t 
 // program brought the column back only for the transparent colour; after
 // any other colour's wrap the next count went negative and filled 64 KiB.)
 void rle_draw_viewbuf(uint16_t data, uint16_t pairs, int16_t y) {
-  uint16_t seg = ds_u16(ds::view_buf_seg);
+  paint_target view = target_of(ds_u16(ds::view_buf_seg));
   uint16_t a = uint16_t(uint16_t(y) * 320u);
   uint16_t col = 0;
   for (uint16_t n = 0; n < pairs; n++, data = uint16_t(data + 2)) {
@@ -217,12 +242,12 @@ void rle_draw_viewbuf(uint16_t data, uint16_t pairs, int16_t y) {
         a = uint16_t(a - 640);
       }
     } else if (end > 320) {
-      fill(seg, &a, uint16_t(320 - col), colour);
+      fill(view, &a, uint16_t(320 - col), colour);
       a = uint16_t(a - 640);
       end = uint16_t(end - 320);
-      fill(seg, &a, end, colour);
+      fill(view, &a, end, colour);
     } else {
-      fill(seg, &a, count, colour);
+      fill(view, &a, count, colour);
     }
     col = end;
   }

@@ -10,20 +10,20 @@ constexpr uint16_t LZW_CODE_RESET = 256;
 constexpr uint16_t LZW_CODE_END = 257;
 constexpr uint16_t LZW_FIRST_FREE = 258;
 constexpr int LZW_WINDOW = 1024;
-// A damaged stream is given up after this much input.
-constexpr uint32_t LZW_INPUT_MAX = 0x10000;
 
 // Allocates the dictionary block (which the mirror buffer shares): 1 when
 // it was allocated, else 0.
 int lzw_alloc();
 void lzw_free();
 // Expands the stream at far pointer `src` to far pointer `dst`. The output
-// stops at the end of dst's segment and the input after 64 KiB.
+// stops at the end of the picture room, pic_buf up to the page paragraphs
+// (DS:2500..DS:90CB, 27596 bytes); a dst outside that room gets nothing.
 void lzw_decode(uint32_t src, uint32_t dst);
 
 // Paints `pairs` pairs at DS:data onto the work page, rows `width` pixels
 // wide, (x, y) the bottom-left pixel; colours are relative to
-// pic_colour_base.
+// pic_colour_base. Width 0 paints nothing. Both painters drop the pixels
+// that would fall outside their target's arena block.
 void rle_draw_page(uint16_t data, uint16_t pairs, uint16_t width, int16_t x, int16_t y);
 // rle_draw_page in mode 19, else nothing.
 void pic_draw(uint16_t data, uint16_t pairs, uint16_t width, int16_t x, int16_t y);

@@ -764,5 +764,14 @@ constexpr uint16_t vert_table_b = 0x1EFA;
 constexpr uint16_t sprite_scale_patterns = 0x267E;
 constexpr uint16_t visibility_records = 0x7004;
 constexpr uint16_t visibility_rows = 0x7068;
+// The rasteriser's clip operands, rewritten by view_setup for the view mode:
+// the five places P0..P4 of each span filler's clip record, and the two
+// limits of the filler of the face under the camera.
+inline constexpr uint16_t clip_fill[5] = {0x4220, 0x4226, 0x422B, 0x4234, 0x423D};         // ordinary faces
+inline constexpr uint16_t clip_fill_class0[5] = {0x435D, 0x4363, 0x4368, 0x4371, 0x437A};  // class-0 faces (OR-ed)
+inline constexpr uint16_t clip_blob[5] = {0x4418, 0x441E, 0x4423, 0x442C, 0x4435};         // points drawn as blobs
+inline constexpr uint16_t clip_thin[5] = {0x452F, 0x4535, 0x453A, 0x4543, 0x4546};         // thin lines
+constexpr uint16_t around_limit_ab = 0x3EEE;  // u16: view width W: the first edge of the face under the camera is filled when its x is below it
+constexpr uint16_t around_limit_bc = 0x3F1B;  // u16: view width W: likewise for the second edge
 
 }  // namespace rseg

@@ -1,9 +1,13 @@
 // Start-up of the game's modules, in this order: the DOS services (heap,
 // timer, keyboard and focus-lost handlers), then the code pointers of the
-// sound driver, then those of the driving controls.
+// sound driver, then those of the driving controls; then the classic
+// renderer's entries of the race's routine table.
 #include "image/modules.h"
 
 #include "dos/timer.h"
+#include "render/render_mirror.h"
+#include "render/render_raster.h"
+#include "render/render_sprite.h"
 #include "sim/sim_controls.h"
 #include "sound/driver.h"
 
@@ -11,4 +15,7 @@ void modules_init() {
   platform_init();
   sound_register_codeptrs();  // the sound driver's 46 entry points (segment 1ACE)
   sim_register_codeptrs();    // the 22 key commands (segment 0E12)
+  render_raster_install();
+  render_sprite_install();
+  render_mirror_install();
 }

@@ -57,6 +57,9 @@ struct race_routine_table {
   void (*enh_frame_drawn)();
   void (*enh_stop)();
   void (*enh_sprites_loaded)();
+  // ---- the sprites' share of the drawing pass ----
+  void (*sprites_frame_prepare)();           // list, projection, sort, animation, far drift, sprite contacts
+  void (*sprite_merge_draw)(uint16_t entry);  // sprite-list entry at its turn among the faces
 };
 
 extern race_routine_table race_routines;

@@ -54,6 +54,9 @@ uint8_t sfx_start(uint16_t program, uint8_t priority) {
       break;
     }
   }
+  // A damaged INSTR.DAT header can map channel 1 to a voice the 16-entry
+  // voice tables do not have: that effect is ignored.
+  if (voice >= SND_VOICES) return SND_NO_VOICE;
   // Slot 2 plays on the effect voice, slot 1 on the voice below it; a new
   // effect replaces the weaker of the two.
   uint16_t slot = 2;
@@ -76,6 +79,10 @@ uint8_t sfx_start(uint16_t program, uint8_t priority) {
   return voice;
 }
 
+uint16_t sfx_op_pointer(uint16_t opcode) {
+  return snd_u16(ds::sfx_op_table, opcode >= 13 ? OPCODE_FALLBACK : opcode);
+}
+
 void sfx_stop_all() {
   ds_set_u8(ds::drv_active, uint8_t(ds_u8(ds::drv_active) & ~SND_SFX_BIT));
   for (int s = SLOTS - 1; s >= 0; s--) voice_release(slot_voice(uint16_t(s)));
@@ -92,8 +99,7 @@ void sfx_step() {
       snd_set_u16(ds::sfx_wait, slot, uint16_t(wait - 1));
       continue;
     }
-    uint16_t opcode = ds_u16(pc);
-    uint16_t handler = snd_u16(ds::sfx_op_table, opcode >= 13 ? OPCODE_FALLBACK : opcode);
+    uint16_t handler = sfx_op_pointer(ds_u16(pc));
     ds_set_u16(ds::cur_handler, handler);
     sfx_op_fn fn = snd_routine_as<sfx_op_fn>(handler);
     uint16_t operands = uint16_t(pc + 2);

@@ -13,6 +13,9 @@ void sfx_init(int16_t device);
 uint8_t sfx_start(uint16_t program, uint8_t priority);
 void sfx_stop_all();
 void sfx_step();
+// The near pointer that runs `opcode` (from sfx_op_table; opcodes from 13
+// on use opcode 9's).
+uint16_t sfx_op_pointer(uint16_t opcode);
 void sfx_modulate();
 void voice_modulate(uint16_t voice, uint16_t slot2);
 

@@ -212,6 +212,9 @@ TEST_F(GameFiles, DamagedCountsStayInsideTheirTables) {
   pd[words + 8] = 255;  // car_count
   pd[words + 9] = 255;  // course_count
   pd[words + 10] = 9;   // player_count
+  pd[words + 6] = 200;  // skill 456
+  pd[words + 7] = 1;
+  pd[PLAYDISK_SIZE - 1] = 0;  // steer_sensitivity
   test_write_file(dir + "/PLAYDISK.DAT", pd);
   playdisk_load();
   EXPECT_EQ(ds_u16(ds::car_choice), 0);
@@ -219,10 +222,14 @@ TEST_F(GameFiles, DamagedCountsStayInsideTheirTables) {
   EXPECT_EQ(ds_u8(ds::car_count), 14);
   EXPECT_EQ(ds_u8(ds::course_count), 8);
   EXPECT_EQ(ds_u8(ds::player_count), 4);
+  EXPECT_EQ(ds_u16(ds::skill), 8);
+  EXPECT_EQ(ds_u8(ds::steer_sensitivity), 1);
   pd[words + 10] = 0;
+  pd[PLAYDISK_SIZE - 1] = 200;
   test_write_file(dir + "/PLAYDISK.DAT", pd);
   playdisk_load();
   EXPECT_EQ(ds_u8(ds::player_count), 1);
+  EXPECT_EQ(ds_u8(ds::steer_sensitivity), 9);
 
   std::vector<uint8_t> lst = sample_course_lst("LONG WAY", 2);
   lst[19] = 40;  // leg_count

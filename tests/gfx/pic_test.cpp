@@ -128,9 +128,10 @@ TEST_F(GfxTest, LzwRoundTrips) {
       {"noise through full dictionaries", [] { return noise(20000, 1, 256); }, SAMPLE_LZW_RESET_FULL,
        true},
       {"small dictionaries", [] { return noise(5000, 2, 16); }, 300, true},
-      {"a full dictionary kept at 12 bits", [] { return noise(30000, 3, 200); }, SAMPLE_LZW_NO_RESET,
+      {"a full dictionary kept at 12 bits", [] { return noise(27000, 3, 200); }, SAMPLE_LZW_NO_RESET,
        false},
-      {"one long run", [] { return std::vector<uint8_t>(40000, 9); }, SAMPLE_LZW_RESET_FULL, false},
+      // 27596 bytes fill the picture room to its last byte.
+      {"one long run", [] { return std::vector<uint8_t>(27596, 9); }, SAMPLE_LZW_RESET_FULL, false},
       {"one byte", [] { return std::vector<uint8_t>{42}; }, SAMPLE_LZW_RESET_FULL, false},
       {"nothing", [] { return std::vector<uint8_t>{}; }, SAMPLE_LZW_RESET_FULL, false},
   };
@@ -146,13 +147,14 @@ TEST_F(GfxTest, LzwRoundTrips) {
 
 TEST_F(GfxTest, LzwDamagedStreamsStayInTheirTarget) {
   // What the decoder may write: its variables and input window, the
-  // mirror flag, the dictionary block and pic_buf up to the segment's end.
+  // mirror flag, the dictionary block and the picture room (pic_buf up to
+  // the page paragraphs).
   const uint16_t dict = ds_u16(ds::lzw_dict_seg);
   auto allowed = [dict](uint32_t lin) {
     return (lin >= ds_lin(ds::lzw_src) && lin <= ds_lin(uint16_t(ds::lzw_bitpos + 1))) ||
            lin == ds_lin(ds::mirror_clobbered) ||
            (lin >= uint32_t(dict) * 16 && lin < uint32_t(dict) * 16 + 12288) ||
-           (lin >= ds_lin(ds::pic_buf) && lin < DS_LINEAR + 0x10000);
+           (lin >= ds_lin(ds::pic_buf) && lin < ds_lin(ds::page0_seg));
   };
   for (uint32_t seed = 1; seed <= 12; seed++) {
     SCOPED_TRACE(seed);
@@ -167,26 +169,49 @@ TEST_F(GfxTest, LzwDamagedStreamsStayInTheirTarget) {
   }
 }
 
-TEST_F(GfxTest, LzwOutputStopsAtTheSegmentEnd) {
+TEST_F(GfxTest, LzwOutputStaysInThePictureRoom) {
+  // The room is pic_buf up to the page paragraphs (DS:2500..DS:90CB); a
+  // damaged picture used to run on over the graphics state and the sound
+  // driver's routine pointers to the segment's end.
   std::vector<uint8_t> data = noise(600, 4, 256);
   uint16_t seg = put_block(sample_lzw_encode(data));
-  std::vector<uint8_t> low = seg_bytes(DGROUP_SEG);
-  uint8_t beyond[16];
-  mem_read_block(DS_LINEAR + 0x10000, beyond, sizeof beyond);
-  lzw_decode(far_make(seg, 0), ds_far(0xFF00));
-  std::vector<uint8_t> after = seg_bytes(DGROUP_SEG);
-  EXPECT_TRUE(std::equal(data.begin(), data.begin() + 256, after.begin() + 0xFF00));
-  // Nothing wrapped to the segment's start, nothing went past its end.
-  EXPECT_TRUE(std::equal(low.begin(), low.begin() + ds::lzw_src, after.begin()));
-  uint8_t beyond_after[16];
-  mem_read_block(DS_LINEAR + 0x10000, beyond_after, sizeof beyond_after);
-  EXPECT_TRUE(std::equal(beyond, beyond + 16, beyond_after));
+  int err = 0;
+  uint16_t other = dos21_alloc(0x100, &err);
+  ASSERT_EQ(err, 0);
+  struct row {
+    const char *what;
+    uint32_t dst;
+    uint32_t written;  // bytes of `data` that land at dst
+  };
+  const uint16_t near_end = uint16_t(ds::page0_seg - 0xCC);
+  const row rows[] = {
+      {"a stream longer than the room's rest", ds_far(near_end), 0xCC},
+      {"a destination past the room", ds_far(0xFF00), 0},
+      {"a destination below the room", ds_far(uint16_t(ds::pic_buf - 0x10)), 0},
+      {"a destination in another segment", far_make(other, 0), 0},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<uint8_t> before(mem, mem + MEM_SIZE);
+    lzw_decode(far_make(seg, 0), r.dst);
+    for (uint32_t i = 0; i < r.written; i++) ASSERT_EQ(mem[far_lin(r.dst) + i], data[i]) << i;
+    EXPECT_EQ(ds_u16(ds::lzw_dst), uint16_t(far_off(r.dst) + r.written));
+    // Nothing else but the decoder's own variables, window and dictionary.
+    const uint16_t dict = ds_u16(ds::lzw_dict_seg);
+    for (uint32_t lin = 0; lin < MEM_SIZE; lin++) {
+      bool own = (lin >= ds_lin(ds::lzw_src) && lin <= ds_lin(uint16_t(ds::lzw_bitpos + 1))) ||
+                 lin == ds_lin(ds::mirror_clobbered) ||
+                 (lin >= uint32_t(dict) * 16 && lin < uint32_t(dict) * 16 + 12288) ||
+                 (lin >= far_lin(r.dst) && lin < far_lin(r.dst) + r.written);
+      if (mem[lin] != before[lin] && !own) FAIL() << "wrote " << std::hex << lin;
+    }
+  }
 }
 
-TEST_F(GfxTest, LzwInputStopsAfter64KiB) {
-  // A whole segment of (reset, 'A') pairs and no end code: the input would
-  // wrap in its segment for ever. 18 bits give one byte, so 64 KiB of input
-  // give about 29128 bytes, well inside pic_buf's segment.
+TEST_F(GfxTest, LzwStreamWithoutAnEndStopsAtTheRoomsEnd) {
+  // A whole segment of (reset, 'A') pairs and no end code: 18 bits give one
+  // byte, so the room (27596 bytes) is full after about 62 KiB of input,
+  // before the input wraps in its segment.
   std::vector<std::pair<uint16_t, int>> unit;
   for (int i = 0; i < 4; i++) unit.insert(unit.end(), {{256, 9}, {'A', 9}});
   std::vector<uint8_t> nine = pack(unit);
@@ -195,14 +220,11 @@ TEST_F(GfxTest, LzwInputStopsAfter64KiB) {
   uint16_t seg = dos21_alloc(0x1000, &err);
   ASSERT_EQ(err, 0);
   for (uint32_t i = 0; i < 0x10000; i++) mem_wr8(uint32_t(seg) * 16 + i, nine[i % 9]);
-  uint16_t out = dos21_alloc(0x1000, &err);
-  ASSERT_EQ(err, 0);
-  lzw_decode(far_make(seg, 0), far_make(out, 0));
-  uint16_t written = ds_u16(ds::lzw_dst);
-  EXPECT_GE(written, 29127);
-  EXPECT_LE(written, 29130);
-  EXPECT_EQ(mem_rd8(seg_lin(out, 0)), 'A');
-  EXPECT_EQ(mem_rd8(seg_lin(out, 29126)), 'A');
+  const uint16_t page0_before = ds_u16(ds::page0_seg);
+  std::vector<uint8_t> out = decode_at(seg);
+  EXPECT_EQ(out, std::vector<uint8_t>(27596, 'A'));
+  EXPECT_EQ(ds_u16(ds::lzw_dst), ds::page0_seg);
+  EXPECT_EQ(ds_u16(ds::page0_seg), page0_before);
 }
 
 TEST_F(GfxTest, LzwExpansionLoopStops) {
@@ -358,5 +380,63 @@ TEST_F(GfxTest, RleViewBufferColumnComesBackAfterAWrap) {
     int opaque = 0;
     for (size_t i = 0; i < r.pairs.size(); i += 2) opaque += r.pairs[i] == 15 ? 0 : r.pairs[i + 1];
     EXPECT_EQ(written, opaque);
+  }
+}
+
+TEST_F(GfxTest, RlePaintersWriteOnlyInsideTheirBlock) {
+  // Runs that leave the target's arena block would overwrite the next
+  // block's header: those pixels are dropped; rows that wrap inside the
+  // block, and anything on page 0 (video memory, a whole segment), are
+  // painted as before.
+  struct row {
+    const char *what;
+    bool view;  // the view-buffer painter, else the page painter on `page`
+    int page;
+    std::vector<uint8_t> pairs;
+    uint16_t width;
+    int16_t x, y;
+    std::vector<std::pair<uint16_t, uint8_t>> painted;  // (offset, value) spot checks
+  };
+  const row rows[] = {
+      {"page 1: the row above row 0 lies past the block", false, 1, {5, 255, 5, 255, 5, 130}, 320, 0, 0,
+       {{0, 5}, {319, 5}}},
+      {"page 1: a row wrapping into the next screen line", false, 1, {6, 40}, 40, 300, 10,
+       {{10 * 320 + 300, 6}, {10 * 320 + 319, 6}, {11 * 320 + 19, 6}}},
+      {"page 0: the whole segment is video memory", false, 0, {7, 200}, 320, 0, -1,
+       {{0xFEC0, 7}, {0xFEC0 + 199, 7}}},
+      {"page 1: width 0 is an empty picture", false, 1, {8, 10, 8, 200}, 0, 0, 199, {}},
+      {"view buffer: rows from 96 on lie past the block", true, 0, {9, 255, 9, 65}, 0, 0, 100, {}},
+      {"view buffer: the row above row 0", true, 0, {3, 200, 4, 200}, 0, 0, 0, {{0, 3}, {199, 3}}},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    uint16_t seg = r.view ? ds_u16(ds::view_buf_seg) : r.page ? page1() : page0();
+    uint32_t room = dos_block_room(far_make(seg, 0));
+    ASSERT_EQ(room, r.view ? 30752u : r.page ? 64000u : 0x10000u);
+    ds_set_u16(ds::work_page, uint16_t(r.page));
+    ds_set_u8(ds::pic_colour_base, 0);
+    put_pairs(r.pairs);
+    std::vector<uint8_t> before(mem, mem + MEM_SIZE);
+    if (r.view)
+      rle_draw_viewbuf(ds::pic_buf, uint16_t(r.pairs.size() / 2), r.y);
+    else
+      rle_draw_page(ds::pic_buf, uint16_t(r.pairs.size() / 2), r.width, r.x, r.y);
+    for (auto [off, value] : r.painted) {
+      EXPECT_EQ(mem[seg_lin(seg, off)], value) << off;
+    }
+    uint32_t changed = 0;
+    for (uint32_t lin = 0; lin < MEM_SIZE; lin++) {
+      if (mem[lin] == before[lin]) continue;
+      changed++;
+      ASSERT_TRUE(lin >= uint32_t(seg) * 16 && lin < uint32_t(seg) * 16 + room) << std::hex << lin;
+    }
+    if (r.painted.empty()) {
+      EXPECT_EQ(changed, 0u);
+    }
+    // The next block's header is whole: the arena still gives blocks.
+    int err = 0;
+    uint16_t probe = dos21_alloc(0x100, &err);
+    EXPECT_EQ(err, 0);
+    dos21_free(probe);
   }
 }

@@ -240,4 +240,36 @@ TEST_F(SoundSfx, BothSlotsRunAnOpcodeEveryTick) {
   EXPECT_FALSE(keyed(SLOT1_VOICE));
 }
 
+TEST_F(SoundSfx, EffectVoiceFromTheChannelMap) {
+  // The effect voice is the first of channels 8..2 mapped to a voice up to
+  // 8, else channel 1's voice; a damaged INSTR.DAT header can make that a
+  // voice the 16-entry voice tables do not have: the effect is ignored.
+  struct row {
+    uint8_t channel1_voice;
+    uint8_t voice;  // the effect's voice, 0xFF ignored
+  };
+  const row rows[] = {{7, 7}, {15, 15}, {16, 0xFF}, {200, 0xFF}};
+  effect(FX, SCRATCH_PROGRAMS, {SFX_NOTE, 69, 100, SFX_WAIT, 30, SFX_END}, 0x60);
+  for (const row &r : rows) {
+    SCOPED_TRACE(int(r.channel1_voice));
+    for (int ch = 2; ch <= 8; ch++) ds_set_u8(uint16_t(ds::chan_voice + ch), 9);
+    ds_set_u8(uint16_t(ds::chan_voice + 1), r.channel1_voice);
+    // Past the voice tables' end lie the driver's other tables (voice 200's
+    // owner cell is the music event handlers' table).
+    const uint16_t owner_cell = uint16_t(ds::voice_owner + r.channel1_voice);
+    const uint16_t prio_cell = uint16_t(ds::voice_prio + r.channel1_voice);
+    const uint8_t owner_before = ds_u8(owner_cell), prio_before = ds_u8(prio_cell);
+    sfx_play(FX);
+    EXPECT_EQ(voice_of(FX), r.voice);
+    ticks(3);
+    EXPECT_EQ(keyed(7), r.voice == 7);
+    if (r.voice == 0xFF) {
+      EXPECT_EQ(ds_u8(owner_cell), owner_before);
+      EXPECT_EQ(ds_u8(prio_cell), prio_before);
+      EXPECT_EQ(ds_u8(uint16_t(ds::sfx_slot_voice + 2)), 0xFF);
+    }
+    sfx_play(0);
+  }
+}
+
 }  // namespace

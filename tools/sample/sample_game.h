@@ -25,7 +25,7 @@ std::vector<uint8_t> sample_program_file();
 // Writes `data` to `path`; false on any failure.
 bool sample_write_file(const std::string &path, const std::vector<uint8_t> &data);
 
-// Seed inputs of the picture decoder fuzzers, written into `dir`:
-// lzw_*.bin (two bytes of output offset, then a stream) and rle_*.bin (the
-// painters' header, then pairs).
+// Seed inputs of the fuzz targets, written into `dir`: one folder per
+// target (fuzz_lzw, fuzz_rle, ...), each input in the format its target
+// reads (tools/sample/sample_fuzz.cpp).
 bool sample_write_fuzz_seeds(const char *dir, char *err, size_t err_size);

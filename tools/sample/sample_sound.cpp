@@ -435,6 +435,13 @@ std::vector<sample_file> sample_sound_files() {
   return files;
 }
 
+std::vector<uint16_t> sample_effect_program(int n) {
+  sample_sound_layout layout;
+  placed_effects placed;
+  place_sound(&layout, &placed);
+  return placed.blocks[EFFECT_OF_NUMBER[n]].second;
+}
+
 sample_sound_layout sample_sound_places() {
   sample_sound_layout layout;
   placed_effects placed;

@@ -58,3 +58,5 @@ struct sample_sound_layout {
   uint8_t effect_priority[24];
 };
 sample_sound_layout sample_sound_places();
+// The words of effect n's program as placed (its engine jump resolved).
+std::vector<uint16_t> sample_effect_program(int n);
