@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_course.h"
 #include "sample/sample_files.h"
 #include "sample/sample_playdisk.h"
 
@@ -58,7 +59,7 @@ class GameFiles : public GameFolder {
 TEST_F(GameFiles, ArchiveLookUpHitAndMiss) {
   int h = archive_open(path(ds::path_0a9a, "MENUSCNM.DAT"));
   ASSERT_GT(h, 0);
-  EXPECT_EQ(ds_u16(ds::loaded_size), 65);  // 64 bytes: the directory holds one more
+  EXPECT_EQ(ds_u16(ds::loaded_size), SAMPLE_LEG_MAP_SIZE + 1);  // the directory holds one more
   dos_close(h);
   EXPECT_EQ(archive_open(path(ds::path_0a9a, "NOSUCH.DAT")), 0);
   EXPECT_EQ(archive_open(path(ds::path_0a9a, "PLAYDISK.DAT")), 0);  // loose, not archived
@@ -67,7 +68,7 @@ TEST_F(GameFiles, ArchiveLookUpHitAndMiss) {
 TEST_F(GameFiles, FarLoadsFromEveryArchiveAndLoose) {
   uint32_t block = crt_fmalloc(4096);
   const std::pair<std::string, std::vector<uint8_t>> cases[] = {
-      {"MENUSCNM.DAT", {0, 0, 16, 0}},  // archive a, gravity word 16
+      {"MENUSCNM.DAT", {0, 0, uint8_t(SAMPLE_LEG_GRAVITY), 0}},  // archive a, the gravity word
       {"README.TXT", {'S', 'A', 'M', 'P'}},
       {"CAR.BIN", {1, 1, 1, 1}},      // the car's archive
       {"COURSE.BIN", {2, 2, 2, 2}},   // the course's archive

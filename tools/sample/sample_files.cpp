@@ -1,11 +1,14 @@
 // The sample game's data files.
 #include "sample/sample_files.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "flow/flow_files.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_course.h"
 #include "sample/sample_game.h"
 #include "sample/sample_menus.h"
 #include "sample/sample_playdisk.h"
@@ -22,11 +25,6 @@ void put_text(std::vector<uint8_t> &v, size_t at, const char *text, size_t width
   for (size_t i = 0; i < width && i < n; i++) v[at + i] = uint8_t(text[i]);
 }
 
-void put16(std::vector<uint8_t> &v, size_t at, uint16_t w) {
-  v[at] = uint8_t(w);
-  v[at + 1] = uint8_t(w >> 8);
-}
-
 // Names the shared scene loads (image strings, see sample_put_files).
 const char SCENE_CHECK[] = "SCENE.CHK";
 const char SCENE_PARTS[][12] = {"STG4.DAT", "STG0.DAT", "STG1.DAT", "STG2.DAT", "S6.DAT",
@@ -35,13 +33,6 @@ const char SCENE_TAILS[][6] = {"V.DAT", "L.DAT", "M.DAT", "S.DAT"};
 const char SCENE_MUSIC[] = "MENU.MUS";
 
 std::vector<uint8_t> filled(size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); }
-
-// The leg map of the scene behind the menus: gravity is its second word.
-std::vector<uint8_t> sample_leg_map() {
-  std::vector<uint8_t> v(64, 0);
-  put16(v, 2, 16);
-  return v;
-}
 
 }  // namespace
 
@@ -95,13 +86,11 @@ std::vector<sample_file> build_game_files() {
   files.push_back({SCENE_CHECK, 0, filled(4, 0)});
   for (const char *part : SCENE_PARTS) {
     std::vector<uint8_t> menu_picture = sample_menu_stage_file(part);
-    files.push_back({part, 'a', menu_picture.empty() ? filled(64, 0) : menu_picture});
+    if (menu_picture.empty()) menu_picture = sample_menu_scene_file(part);
+    files.push_back({part, 'a', menu_picture});
   }
   std::string stem = std::string(SCENE_PARTS[5]).substr(0, 7);
-  files.push_back({stem + SCENE_TAILS[0], 'a', filled(64, 0)});
-  files.push_back({stem + SCENE_TAILS[1], 'a', filled(64, 0)});
-  files.push_back({stem + SCENE_TAILS[2], 'a', sample_leg_map()});
-  files.push_back({stem + SCENE_TAILS[3], 'a', filled(64, 0)});
+  for (const char *tail : SCENE_TAILS) files.push_back({stem + tail, 'a', sample_menu_scene_file(stem + tail)});
   files.push_back({SCENE_MUSIC, 'b', sample_menu_music()});
   // The title's pictures and palettes.
   for (sample_file &f : sample_screen_files()) files.push_back(std::move(f));
@@ -113,6 +102,8 @@ std::vector<sample_file> build_game_files() {
   for (sample_file &f : sample_menu_files()) files.push_back(std::move(f));
   // The instrument bank, the title theme and the radio stations.
   for (sample_file &f : sample_sound_files()) files.push_back(std::move(f));
+  // Every leg's files and the cars' models.
+  for (sample_file &f : sample_course_files()) files.push_back(std::move(f));
   return files;
 }
 
@@ -182,11 +173,16 @@ void sample_put_files(sample_image *img) {
   for (int i = 0; i < 4; i++) sample_ds_put_text(img, tails[i], SCENE_TAILS[i], true);
   sample_ds_put_text(img, 0x117A, SCENE_MUSIC, true);
 
-  // The archive directory: hash, letter, offset, size + 1.
+  // The archive directory: hash, letter, offset, size + 1; at most 48
+  // entries and the end mark before DS:074C.
   uint32_t offsets[5] = {};
   uint16_t entry = ds::archive_dir;
   for (const sample_file &f : sample_game_files()) {
     if (!f.archive) continue;
+    if (entry + ARCHIVE_ENTRY_BYTES + ARCHIVE_END_MARKER_BYTES > ds::car_lst_tail) {
+      fprintf(stderr, "sample game: more archived files than the directory holds\n");
+      abort();
+    }
     uint32_t hash = name_hash_text(f.name.c_str());
     uint32_t &offset = offsets[f.archive - 'a'];
     sample_ds_put32(img, entry, hash);  // low word (h2) first, then h1

@@ -5,6 +5,7 @@
 
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_course.h"
 #include "sample/sample_files.h"
 #include "sample/sample_sim.h"
 #include "sample/sample_tables.h"
@@ -75,4 +76,5 @@ void sample_image_build(sample_image *img) {
   sample_put_menus(img);
   sample_put_sim(img);
   sample_put_race(img);
+  sample_put_course(img);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "image/ds_map.h"
+#include "sample/sample_course.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_playdisk.h"
 #include "sample/sample_sim.h"
@@ -356,7 +357,7 @@ std::vector<sample_file> sample_menu_files() {
     files.push_back({RES_FILES[i], 'a', data});
   }
   files.push_back({MENU_PAL_HIGH, 'a', palette(GREY_BODY, 0)});
-  files.push_back({MENU_PAL_LOW, 'a', palette(GREY_BODY, 6)});
+  files.push_back({MENU_PAL_LOW, 'a', sample_view_palette()});  // the live view's colours
   files.push_back({OPTIONS_PAL, 'a', palette(GREY_BODY, 10)});
 
   for (int car = 0; car < 2; car++) {

@@ -1,0 +1,342 @@
+// The sample courses' roads as the game reads them: the cell map of each
+// leg map over the cell models of MENUSCN.DAT and the course's stage file.
+// From the start (sprite entry 0) the road leads to a finish face; road
+// cells join level at their sides; slopes are gentle; each cell holds what
+// its character in the text map says.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <queue>
+#include <string>
+#include <tuple>
+
+#include "dos/dos.h"
+#include "dos/portcfg.h"
+#include "flow/flow_files.h"
+#include "course_folder.h"
+#include "hcd_test_support.h"
+#include "host/host.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
+#include "sample/sample_course.h"
+
+namespace {
+
+constexpr int COLS = 32, ROWS = 16, CELLS = 512, HALF = 2048;
+constexpr uint16_t STAGE_TAIL = 0x11B3, LEG_MAP_TAIL = 0x11E4;
+constexpr int N = 0, E = 1, S = 2, W = 3;
+const int DROW[4] = {-1, 0, 1, 0}, DCOL[4] = {0, 1, 0, -1};
+
+// Face classes (high byte of face word 3, & 0xF8).
+constexpr int WALL_LOW = 0x08, WALL_HIGH = 0x0F, WATER = 0x70, DECK = 0xA0, FINISH = 0xF8;
+bool road_class(int k) { return (k >= 0x80 && k <= 0xA0 && k != 0x90) || k >= 0xE0; }
+
+struct face {
+  int kind, cls;
+  std::vector<std::array<int, 3>> v;  // x, z (vertex units, turned as placed, about the cell centre), height
+};
+
+// Reads a model of a directory in memory: an entry of 1..16 is the entry
+// before it without its last faces.
+std::vector<face> read_model(uint32_t dir, int index, int turns, int base) {
+  uint16_t off = far_rd16(far_add(dir, uint16_t(2 * index)));
+  int trim = 0;
+  if (off <= 16) trim = off, off = far_rd16(far_add(dir, uint16_t(2 * index - 2)));
+  uint32_t m = far_add(dir, off);
+  int f = far_rd8(m), v = far_rd8(far_add(m, 1));
+  auto word = [&](int at) { return far_rd16(far_add(m, uint16_t(at))); };
+  std::vector<face> out;
+  for (int k = 0; k < std::max(f - trim, 0); k++) {
+    int at = 4 + 6 * v + 8 * k;
+    uint16_t w0 = word(at), w[4] = {w0, word(at + 2), word(at + 4), word(at + 6)};
+    face fc{w0 >> 14, (w[3] >> 8) & 0xF8, {}};
+    for (int i = 0; i <= fc.kind; i++) {
+      int idx = w[i] & 0x7FF;
+      int y = int16_t(word(4 + 2 * idx)), x = int16_t(word(4 + 2 * v + 2 * idx)), z = int16_t(word(4 + 4 * v + 2 * idx));
+      for (int t = 0; t < turns; t++) std::tie(x, z) = std::make_pair(z, -x);
+      fc.v.push_back({x, z, base + y});
+    }
+    out.push_back(fc);
+  }
+  return out;
+}
+
+struct edge_point {
+  int along, height;
+};
+
+// One leg as the game holds it once its files are loaded.
+struct leg_world {
+  uint16_t cells[CELLS];
+  std::vector<face> faces[CELLS];
+  std::vector<edge_point> road_edge[CELLS][4];  // road vertices on each side
+  int start_cell = 0;
+  int start_x = 0, start_z = 0;  // vertex units about the start cell's centre
+  uint16_t heading = 0;
+
+  int neighbour(int cell, int side) const {
+    int r = cell / COLS + DROW[side], c = cell % COLS + DCOL[side];
+    return r < 0 || r >= ROWS || c < 0 || c >= COLS ? -1 : r * COLS + c;
+  }
+  bool has(int cell, int lo, int hi) const {
+    for (const face &f : faces[cell])
+      if (f.cls >= lo && f.cls <= hi) return true;
+    return false;
+  }
+  // Road cells join when both carry road vertices on their shared side.
+  bool joined(int cell, int side) const {
+    int n = neighbour(cell, side);
+    return n >= 0 && !road_edge[cell][side].empty() && !road_edge[n][(side + 2) & 3].empty();
+  }
+};
+
+class CourseRoads : public CourseFolder {
+ protected:
+  void SetUp() override {
+    CourseFolder::SetUp();
+    scene = crt_fmalloc(63460);
+    stage = crt_fmalloc(65000);
+    file_load_far(path("MENUSCN.DAT"), scene);
+  }
+
+  void load(const sample_leg_info &leg, leg_world *w) {
+    file_load_far(path(leg.course_code + ds_string(STAGE_TAIL)), stage);
+    file_load_near(path(leg.course_code + char('A' + leg.leg) + ds_string(LEG_MAP_TAIL)), ds::leg_map);
+    for (int cell = 0; cell < CELLS; cell++) {
+      uint16_t word = ds_u16(uint16_t(ds::cell_map + 2 * cell));
+      w->cells[cell] = word;
+      int model = word & 0xFF;
+      w->faces[cell] = read_model(model < 64 ? scene : stage, model < 64 ? model : model - 64, word >> 14, word & 0x3F00);
+      for (const face &f : w->faces[cell]) {
+        if (f.kind < 2 || !road_class(f.cls)) continue;
+        for (const auto &p : f.v) {
+          if (p[1] == HALF) w->road_edge[cell][N].push_back({p[0], p[2]});
+          if (p[1] == -HALF) w->road_edge[cell][S].push_back({p[0], p[2]});
+          if (p[0] == HALF) w->road_edge[cell][E].push_back({p[1], p[2]});
+          if (p[0] == -HALF) w->road_edge[cell][W].push_back({p[1], p[2]});
+        }
+      }
+    }
+    int x = int16_t(ds_u16(ds::spr_x)), z = int16_t(ds_u16(ds::spr_z));
+    w->start_cell = (15 - z / 1024) * COLS + x / 1024;
+    w->start_x = 4 * (x % 1024 - 512);
+    w->start_z = 4 * (z % 1024 - 512);
+    w->heading = uint16_t(((ds_u16(ds::obj_heading) & 0xFF) + 64) << 8);
+  }
+
+  uint32_t scene = 0, stage = 0;
+};
+
+bool inside(const face &f, int x, int z) {
+  bool in = false;
+  size_t n = f.v.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    double xi = f.v[i][0], zi = f.v[i][1], xj = f.v[j][0], zj = f.v[j][1];
+    if ((zi > z) != (zj > z) && x < (xj - xi) * (z - zi) / (zj - zi) + xi) in = !in;
+  }
+  return in;
+}
+
+TEST_F(CourseRoads, EveryLegDrivesFromItsStartToAFinish) {
+  for (const sample_leg_info &leg : sample_course_legs()) {
+    SCOPED_TRACE(leg.course_code + char('A' + leg.leg) + " " + leg.title);
+    static leg_world w;
+    w = leg_world{};
+    load(leg, &w);
+
+    // The car stands on the road, facing along it.
+    bool on_road = false;
+    for (const face &f : w.faces[w.start_cell]) on_road |= f.kind >= 2 && road_class(f.cls) && inside(f, w.start_x, w.start_z);
+    EXPECT_TRUE(on_road);
+    EXPECT_EQ(w.heading & 0x3FFF, 0) << "the start faces along a map axis";
+    int ahead = (w.heading >> 14) & 3;  // 0 north (+Z), 1 east
+    EXPECT_TRUE(w.joined(w.start_cell, ahead)) << "the road goes on in front of the car";
+
+    // Joints: where a road reaches a side, the neighbour's road meets it at
+    // the same places and heights.
+    for (int cell = 0; cell < CELLS; cell++)
+      for (int side = 0; side < 4; side++) {
+        const auto &mine = w.road_edge[cell][side];
+        if (mine.empty()) continue;
+        int n = w.neighbour(cell, side);
+        SCOPED_TRACE("row " + std::to_string(cell / COLS) + " column " + std::to_string(cell % COLS) + " side " +
+                     std::to_string(side));
+        ASSERT_GE(n, 0) << "a road leaves the map";
+        const auto &theirs = w.road_edge[n][(side + 2) & 3];
+        for (const edge_point &p : mine) {
+          bool met = false;
+          for (const edge_point &q : theirs) met |= std::abs(p.along - q.along) <= 2 && std::abs(p.height - q.height) <= 1;
+          EXPECT_TRUE(met) << "a step or a gap at " << p.along << ", height " << p.height;
+        }
+      }
+
+    // Every face a car may stand on lies above 0: the game compares their
+    // heights unsigned, with 0 for none.
+    for (int cell = 0; cell < CELLS; cell++)
+      for (const face &f : w.faces[cell]) {
+        if (f.kind < 2 || f.cls < WATER || (f.cls >= 0xC0 && f.cls < 0xE0)) continue;
+        for (const auto &p : f.v) EXPECT_GT(p[2], 0) << "cell " << cell;
+      }
+
+    // Nothing solid stands on the road.
+    for (int cell = 0; cell < CELLS; cell++)
+      for (const face &road : w.faces[cell]) {
+        if (road.kind < 2 || !road_class(road.cls)) continue;
+        for (const face &f : w.faces[cell]) {
+          if (f.cls < WALL_LOW || f.cls > WALL_HIGH) continue;
+          for (const auto &p : f.v) EXPECT_FALSE(inside(road, p[0], p[1])) << "a wall on the road in cell " << cell;
+        }
+      }
+
+    // Slopes a car climbs at speed: at most 1 in 10 (heights and distances
+    // in the same unit).
+    for (int cell = 0; cell < CELLS; cell++)
+      for (const face &f : w.faces[cell]) {
+        if (f.kind < 2 || !road_class(f.cls)) continue;
+        for (size_t i = 0; i < f.v.size(); i++) {
+          const auto &a = f.v[i], &b = f.v[(i + 1) % f.v.size()];
+          double run = std::hypot(a[0] - b[0], a[1] - b[1]);
+          if (run > 0) {
+            EXPECT_LE(std::abs(a[2] - b[2]) / run, 0.1) << "cell " << cell;
+          }
+        }
+      }
+
+    // The road from the start reaches a finish face.
+    std::vector<bool> seen(CELLS);
+    std::queue<int> todo;
+    todo.push(w.start_cell);
+    seen[size_t(w.start_cell)] = true;
+    bool finish = false;
+    while (!todo.empty()) {
+      int cell = todo.front();
+      todo.pop();
+      finish |= w.has(cell, FINISH, FINISH);
+      for (int side = 0; side < 4; side++) {
+        int n = w.neighbour(cell, side);
+        if (w.joined(cell, side) && !seen[size_t(n)]) seen[size_t(n)] = true, todo.push(n);
+      }
+    }
+    EXPECT_TRUE(finish);
+  }
+}
+
+// The straight course: from the start the finish lies straight ahead along
+// a level road, so that the accelerator alone takes the car there.
+TEST_F(CourseRoads, StraightCourseRunsStraightAndLevel) {
+  int legs = 0;
+  for (const sample_leg_info &leg : sample_course_legs()) {
+    if (leg.course_code != "SCOAST1") continue;
+    legs++;
+    SCOPED_TRACE(leg.title);
+    static leg_world w;
+    w = leg_world{};
+    load(leg, &w);
+    int ahead = (w.heading >> 14) & 3, cell = w.start_cell, steps = 0;
+    while (cell != leg.finish_cell && steps++ < 31) {
+      ASSERT_TRUE(w.joined(cell, ahead)) << "the road turns or ends before the finish";
+      for (const face &f : w.faces[cell]) {
+        EXPECT_FALSE(f.cls >= WALL_LOW && f.cls <= WALL_HIGH && std::abs(f.v[0][ahead & 1 ? 1 : 0]) < 240)
+            << "something solid stands on the road";
+        if (!road_class(f.cls)) continue;
+        for (const auto &p : f.v) EXPECT_EQ(p[2], SAMPLE_BASE_LEVEL * 256) << "the road is level";
+      }
+      cell = w.neighbour(cell, ahead);
+    }
+    EXPECT_EQ(cell, leg.finish_cell);
+    EXPECT_LE(steps, 14) << "a leg of the straight course is short";
+  }
+  EXPECT_EQ(legs, 2);
+}
+
+// What a character of the text map says its cell holds: faces of a class.
+struct holding {
+  const char *chars;
+  int lo, hi;
+  const char *what;
+};
+const holding HOLDINGS[] = {
+    {"~=", WATER, WATER, "water"},   {"=", DECK, DECK, "a bridge deck"}, {"F", FINISH, FINISH, "the finish line"},
+    {"W", 0xE0, 0xE0, "wind"},       {"R", 0xE8, 0xE8, "rain"},          {"*", 0xF0, 0xF0, "snow"},
+    {"hbcLk", WALL_LOW, WALL_HIGH, "something solid"},
+};
+
+TEST_F(CourseRoads, MapsCompileToWhatTheySay) {
+  const std::string roads = "#SF=nuvgkR*W";
+  for (const sample_leg_info &leg : sample_course_legs()) {
+    SCOPED_TRACE(leg.course_code + char('A' + leg.leg));
+    static leg_world w;
+    w = leg_world{};
+    load(leg, &w);
+    for (int cell = 0; cell < CELLS; cell++) {
+      int r = cell / COLS, c = cell % COLS;
+      char ch = leg.rows[size_t(r)][size_t(c)];
+      SCOPED_TRACE(std::string("'") + ch + "' at row " + std::to_string(r) + " column " + std::to_string(c));
+      EXPECT_EQ(w.cells[cell], leg.cell_map[size_t(cell)]);
+      bool road = roads.find(ch) != std::string::npos;
+      for (int side = 0; side < 4; side++) {
+        int n = w.neighbour(cell, side);
+        bool road_there = n >= 0 && roads.find(leg.rows[size_t(n / COLS)][size_t(n % COLS)]) != std::string::npos;
+        EXPECT_EQ(!w.road_edge[cell][side].empty(), road && road_there) << "side " << side;
+      }
+      for (const holding &h : HOLDINGS) {
+        if (strchr(h.chars, ch)) {
+          EXPECT_TRUE(w.has(cell, h.lo, h.hi)) << h.what;
+        }
+      }
+      if (!leg.levels.empty() && leg.levels[size_t(r)][size_t(c)] != '/') {
+        EXPECT_EQ((w.cells[cell] >> 8) & 0x3F, leg.levels[size_t(r)][size_t(c)] - '0' + SAMPLE_BASE_LEVEL);
+      }
+    }
+  }
+}
+
+TEST(CourseMaps, BadMapsAreRefused) {
+  auto map = [](std::vector<std::pair<int, std::string>> rows) {
+    std::vector<std::string> m(ROWS, std::string(COLS, '.'));
+    for (auto &[r, text] : rows) m[size_t(r)].replace(0, text.size(), text);
+    return m;
+  };
+  struct bad {
+    std::vector<std::string> rows;
+    std::vector<std::string> levels;
+    const char *says;
+  };
+  auto levels = [](const std::string &row2) {
+    std::vector<std::string> l(ROWS, std::string(COLS, '0'));
+    l[2].replace(0, row2.size(), row2);
+    return l;
+  };
+  const bad cases[] = {
+      {map({{2, "S##F#"}}), {}, nullptr},  // well formed
+      {map({{2, "S##F"}}), {}, "must be straight"},
+      {map({{2, "S#x#F#"}}), {}, "not in the legend"},
+      {map({{2, "#S##F#"}}), {}, "the start is the end of a road"},
+      {map({{2, "S#F#S"}}), {}, "a second start"},
+      {map({{2, "S#F#"}, {5, "#"}}), {}, "needs a road beside it"},
+      {map({{2, "S####F#"}}), levels("0000111"), "steps up or down"},
+      {map({{2, "S##F#"}}), levels("00/22"), "a ramp climbs one level"},
+      {map({{2, "S##F#"}}), levels("0000/"), "a ramp is a straight road"},
+  };
+  for (const bad &b : cases) {
+    const char *rows[ROWS], *levels[ROWS] = {};
+    for (int r = 0; r < ROWS; r++) {
+      rows[r] = b.rows[size_t(r)].c_str();
+      if (!b.levels.empty()) levels[r] = b.levels[size_t(r)].c_str();
+    }
+    std::vector<uint16_t> cells;
+    std::string err;
+    bool ok = sample_compile_shared_map(rows, levels, &cells, &err);
+    SCOPED_TRACE(b.rows[2]);
+    if (!b.says) {
+      EXPECT_TRUE(ok) << err;
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find(b.says), std::string::npos) << err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The things of the sample courses besides the map: vehicle models, the
+// cars' models, the sprite file and what the leg map says of its sprites.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The directory of vehicle models (entries 0..63; every entry a valid
+// model): 4 a hatchback, 5 a van, 6 a lorry, 17 and 48 police cars, 47 the
+// car that drives in a rival's place when no rivals race.
+std::vector<uint8_t> sample_vehicle_models_file();
+constexpr uint8_t VEHICLE_HATCHBACK = 4, VEHICLE_VAN = 5, VEHICLE_LORRY = 6;
+
+// The model of sample car `car` (0 or 1): the player's car seen from
+// outside, and a rival's car data.
+std::vector<uint8_t> sample_car_model_file(int car);
+
+// The stage's sprite file (loaded at DS:2500, it must end before DS:8902).
+std::vector<uint8_t> sample_sprite_file();
+constexpr int SAMPLE_SPRITES = 32;  // sprite numbers 1..31 have pictures
+// What the leg map says of each sprite number: its attribute (scale class,
+// world size / 64) and its animation successor.
+void sample_sprite_leg_data(uint8_t attributes[48], uint16_t successors[48]);
+
+// The pre-scaled versions: the scale step of each (sprite_scale_steps) and
+// the version drawn for each wanted step 0..48 (sprite_version_map).
+extern const uint8_t SAMPLE_SCALE_STEPS[];
+constexpr int SAMPLE_SCALE_COUNT = 8;
+void sample_sprite_version_map(uint8_t map[49]);
+// The pattern record of a scale step at 1E12:267E + 10 * (23 - step % 24):
+// seven bytes of column mask (first column in the top bit), then the 24-bit
+// row pattern, its most significant byte last. A step keeps (step % 24 + 1)
+// of every 24 rows and columns, spread evenly.
+void sample_scale_pattern(int step, uint8_t record[10]);
+
+// Palette entries of the sprites' colours (the 3D palette holds them).
+enum sample_sprite_colour : uint8_t {
+  SP_LEAF_DARK = 80, SP_LEAF, SP_LEAF_LIGHT, SP_FIR, SP_FIR_LIGHT, SP_TRUNK, SP_TRUNK_DARK, SP_HAY,
+  SP_HAY_DARK, SP_FLOWER_RED, SP_FLOWER_YELLOW, SP_ROCK, SP_ROCK_DARK, SP_SUN, SP_SUN_EDGE, SP_MOON,
+  SP_MOON_EDGE, SP_CLOUD, SP_CLOUD_SHADE, SP_SIGN_BLUE, SP_SIGN_WHITE, SP_POST, SP_RED, SP_COW_WHITE,
+  SP_COW_BLACK, SP_GRASS, SP_GLOW, SP_GLASS, SP_METAL, SP_WOOL, SP_SHADOW, SP_LAST = SP_SHADOW,
+};
+// Each sprite colour's red, green and blue (6-bit), and the EGA colour
+// that stands for it outside the 256-colour mode.
+void sample_sprite_colour(uint8_t index, uint8_t rgb[3], uint8_t *ega);
+
+// The bytes the game's pre-scaling needs for the sprite file's versions
+// (the block holds 0xD000 at most).
+uint32_t sample_sprite_prescaled_size();
