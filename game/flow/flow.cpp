@@ -183,6 +183,7 @@ bool flow_script_probe(const char *name, long *value) {
       {"race_phase", [] { return long(ds_u16(ds::race_phase)); }},
       {"leg", [] { return long(ds_u8(ds::leg_index)); }},
       {"frame", [] { return long(ds_u16(ds::frame_count)); }},
+      {"leg_frame", [] { return long(race_leg_frames()); }},
       {"key_wait", [] { return long(keys_awaited && ds_u8(ds::last_char) == 0); }},
   };
   for (const answer &a : answers) {

@@ -572,7 +572,16 @@ void race_pace(uint16_t count) {
   }
 }
 
+namespace {
+
+uint32_t leg_frames;
+
+}  // namespace
+
+uint32_t race_leg_frames() { return leg_frames; }
+
 void race_run() {
+  leg_frames = 0;
   race_setup();
   if (ds_u8(ds::player_count) > 1) {
     ds_set_u8(ds::msg9_player_digit, uint8_t('0' + ds_u8(ds::current_player)));
@@ -582,10 +591,12 @@ void race_run() {
   uint16_t last_pass = count;
   for (uint32_t frame = 0; ds_u16(ds::race_phase) != RACE_PHASE_LEG_END; frame++) {
     race_frame(&count, &last_pass);
+    leg_frames = ds_u16(ds::race_phase) == RACE_PHASE_LEG_END ? 0 : frame + 1;
     race_log_frame(frame);
     race_pace(count);
     count = ds_u16(ds::tick_count);
   }
+  leg_frames = 0;
   race_end();
 }
 

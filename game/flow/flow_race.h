@@ -6,6 +6,9 @@
 
 // One leg for current_player.
 void race_run();
+// The frames driven on the leg being run (the race log's frame numbers):
+// 0 during the leg's set-up, after it and from the frame that ends it.
+uint32_t race_leg_frames();
 // rival1_car and rival2_car for the whole race.
 void race_opponents_pick();
 // The leg's files and the per-leg state.

@@ -18,6 +18,10 @@ void race_input(int step) {
   if (step == 2) {
     uint16_t key;
     key_poll(&key);
+    // The driving input is no screen waiting for a key: a scripted key that
+    // waits for one (key_wait) must find the question that a command key
+    // opens, not the race's own poll.
+    key_wait_reset();
     key_dispatch();
   } else if (!ds_u16(ds::joystick_on)) {
     controls_poll_far();

@@ -1,0 +1,168 @@
+// The game program driving races, headless, its keys scripted by the states
+// they wait for (never by wall-clock time): from the title to a race, the
+// accelerator held, the leg's finish and the next leg, the quit question,
+// back to the menus; and the last leg of each sample course. What the car did
+// is read from the race log.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hcd_test_support.h"
+
+namespace {
+
+// One line of the race log.
+struct log_line {
+  int leg, frame, phase, gear, throttle, surface;
+  long long speed;
+};
+
+std::vector<log_line> read_race_log(const std::string &path, std::string *header) {
+  std::vector<unsigned char> bytes = test_read_file(path);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::vector<log_line> lines;
+  std::string text;
+  std::getline(in, *header);
+  while (std::getline(in, text)) {
+    std::vector<std::string> f;
+    std::stringstream fields(text);
+    for (std::string v; std::getline(fields, v, ',');) f.push_back(v);
+    if (f.size() != 14) {
+      ADD_FAILURE() << "bad line: " << text;
+      continue;
+    }
+    lines.push_back({std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[3]), std::stoi(f[9]), std::stoi(f[11]),
+                     std::stoi(f[12]), std::stoll(f[8])});
+  }
+  return lines;
+}
+
+// The keyboard log's bytes, in order.
+std::vector<int> read_key_log(const std::string &path) {
+  std::vector<unsigned char> bytes = test_read_file(path);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::vector<int> keys;
+  std::string time, code;
+  while (in >> time >> code) keys.push_back(std::stoi(code, nullptr, 16));
+  return keys;
+}
+
+int count_of(const std::vector<int> &keys, int code) {
+  int n = 0;
+  for (int k : keys) n += k == code;
+  return n;
+}
+
+// The keys of a run: Return skips the title, Return on the main menu's first
+// box starts the race; the accelerator (keypad 8) goes down on the leg's
+// first frame and up at `release`; Esc asks the quit question, Y answers it
+// and the menus come back; there Esc and Y leave the game.
+std::string race_keys(const std::string &release) {
+  return "@key_wait=1,0:1C,@game_state=4,@key_wait=1,0:1C,"
+         "@leg_frame>=1,0:48p," +
+         release +
+         ",0:48r,"
+         "0:01,@key_wait=1,0:15,"
+         "@game_state=4,@key_wait=1,0:01,@key_wait=1,0:15";
+}
+
+struct race_run {
+  run_result result;
+  std::string header;
+  std::vector<log_line> log;
+  std::vector<int> keys;
+};
+
+race_run run_race(const std::string &course, const std::string &keys, const std::vector<std::string> &env_more) {
+  std::string dir = test_sample_game_dir();
+  std::string logs = test_temp_dir("race-run");
+  std::vector<std::string> env = {"HCD_KEYS=" + keys, "HCD_RACE_LOG=" + logs + "/race.csv",
+                                  "HCD_KBD_LOG=" + logs + "/kbd.log"};
+  env.insert(env.end(), env_more.begin(), env_more.end());
+  // One timer tick a frame: the frames come quickly, and the waits and the
+  // race log count frames, not time.
+  race_run r;
+  r.result = test_run({HCD_GAME_BIN, "--game-dir", dir, "--classic", "--course", course, "--frame-ticks", "1"}, env);
+  r.log = read_race_log(logs + "/race.csv", &r.header);
+  r.keys = read_key_log(logs + "/kbd.log");
+  test_remove_tree(logs);
+  test_remove_tree(dir);
+  return r;
+}
+
+// The car on one leg with the accelerator held from its first frame: it
+// gains speed and, from a standing start in neutral, the automatic gearbox
+// takes it up through the gears. (A later leg starts in the gear the last
+// one ended in: a new car's state comes with the replay.)
+void expect_drives(const std::vector<log_line> &log, int leg, int frames, bool from_neutral = true) {
+  std::vector<log_line> on_leg;
+  for (const log_line &l : log)
+    if (l.leg == leg && l.phase == 1) on_leg.push_back(l);
+  ASSERT_GE(on_leg.size(), size_t(frames)) << "leg " << leg;
+  EXPECT_EQ(on_leg.front().frame, 0);
+  std::set<int> gears;
+  long long top = 0;
+  for (int i = 0; i < frames; i++) {
+    gears.insert(on_leg[i].gear);
+    top = std::max(top, on_leg[i].speed);
+  }
+  EXPECT_GT(on_leg[frames - 1].speed, on_leg[0].speed + 20000) << "leg " << leg;
+  if (from_neutral) {
+    EXPECT_GT(top, 60000) << "leg " << leg;
+    EXPECT_GE(gears.size(), 3u) << "leg " << leg << ": first gear and two changes up";
+  }
+  EXPECT_EQ(on_leg[frames - 1].throttle, 30) << "the accelerator held";
+}
+
+// Leaving the race, then the game: the second Esc and Y reached the menus'
+// quit question, so the race's question had returned to the menus.
+void expect_quit_through_the_menus(const race_run &r) {
+  EXPECT_EQ(r.result.code, 0) << r.result.err;
+  EXPECT_EQ(count_of(r.keys, 0x01), 2);
+  EXPECT_EQ(count_of(r.keys, 0x15), 2);
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log.back().phase, 3) << "the quit question ends the leg";
+}
+
+TEST(RaceRun, StraightCourseToTheFinishThenTheNextLegThenBackToTheMenus) {
+  race_run r = run_race("SCOAST1", race_keys("@leg=1,@leg_frame>=60"), {});
+  EXPECT_EQ(r.header,
+            "leg,frame,tick_count,race_phase,car_x,car_y,car_z,car_heading,car_speed,gear,engine_rpm,"
+            "throttle,surface,race_clock");
+  expect_drives(r.log, 0, 150);
+  // The first leg ends at the finish, reached with the accelerator alone.
+  const log_line *finish = nullptr;
+  for (const log_line &l : r.log)
+    if (l.leg == 0 && l.phase == 3) finish = &l;
+  ASSERT_NE(finish, nullptr) << "leg 0 never ended";
+  EXPECT_EQ(finish->surface, 31);
+  // Then the second leg begins, from its frame 0.
+  expect_drives(r.log, 1, 40, false);
+  expect_quit_through_the_menus(r);
+}
+
+struct last_leg_case {
+  const char *course;
+  int leg;
+};
+
+class RaceRunLastLeg : public ::testing::TestWithParam<last_leg_case> {};
+
+TEST_P(RaceRunLastLeg, LoadsAndDrives) {
+  last_leg_case c = GetParam();
+  race_run r = run_race(c.course, race_keys("@leg_frame>=120"), {"HCD_START_LEG=" + std::to_string(c.leg)});
+  ASSERT_FALSE(r.log.empty()) << r.result.err;
+  EXPECT_EQ(r.log.front().leg, c.leg);
+  expect_drives(r.log, c.leg, 110);
+  expect_quit_through_the_menus(r);
+}
+
+const last_leg_case LAST_LEGS[] = {{"SCOAST1", 1}, {"SRIDGE2", 2}};
+
+INSTANTIATE_TEST_SUITE_P(Courses, RaceRunLastLeg, ::testing::ValuesIn(LAST_LEGS),
+                         [](const auto &info) { return std::string(info.param.course); });
+
+}  // namespace
