@@ -170,11 +170,8 @@ int parse_script_codes(const char *p, uint16_t *codes, char *mode, const char **
 }
 
 void script_send(uint16_t code, bool release) {
-  uint8_t bytes[2];
-  int n = 0;
-  if (code > 0xFF) bytes[n++] = uint8_t(code >> 8);
-  bytes[n++] = uint8_t(code | (release ? 0x80 : 0));
-  feed(bytes, n);
+  if (code > 0xFF) host_kbd_handler(uint8_t(code >> 8));
+  host_kbd_handler(uint8_t(code | (release ? 0x80 : 0)));
 }
 
 // Scripted times count on the timer's ticks, not on the clock itself: the

@@ -3,14 +3,17 @@
 // accelerator held, the leg's finish and the next leg, the quit question,
 // back to the menus; and the last leg of each sample course. What the car did
 // is read from the race log.
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "hcd_test_support.h"
+#include "snapshot_probe.h"
 
 namespace {
 
@@ -40,54 +43,52 @@ std::vector<log_line> read_race_log(const std::string &path, std::string *header
   return lines;
 }
 
-// The keyboard log's bytes, in order.
-std::vector<int> read_key_log(const std::string &path) {
-  std::vector<unsigned char> bytes = test_read_file(path);
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
-  std::vector<int> keys;
-  std::string time, code;
-  while (in >> time >> code) keys.push_back(std::stoi(code, nullptr, 16));
-  return keys;
-}
-
-int count_of(const std::vector<int> &keys, int code) {
-  int n = 0;
-  for (int k : keys) n += k == code;
-  return n;
+bool last_snapshot_is_main_menu(const std::string &snaps) {
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(snaps)) names.insert(entry.path().string());
+  if (names.empty()) return false;
+  SDL_Surface *s = SDL_LoadBMP(names.rbegin()->c_str());
+  if (!s) return false;
+  bool menu = matches(s, MAIN_MENU, std::size(MAIN_MENU));
+  SDL_DestroySurface(s);
+  return menu;
 }
 
 // The keys of a run: Return skips the title, Return on the main menu's first
 // box starts the race; the accelerator (keypad 8) goes down on the leg's
 // first frame and up at `release`; Esc asks the quit question, Y answers it
-// and the menus come back; there Esc and Y leave the game.
+// and the menus come back; there, 3 s of timer ticks later (snapshots are
+// 2 s apart, so one shows the menu), Esc and Y leave the game.
 std::string race_keys(const std::string &release) {
   return "@key_wait=1,0:1C,@game_state=4,@key_wait=1,0:1C,"
          "@leg_frame>=1,0:48p," +
          release +
          ",0:48r,"
          "0:01,@key_wait=1,0:15,"
-         "@game_state=4,@key_wait=1,0:01,@key_wait=1,0:15";
+         "@game_state=4,@key_wait=1,3:01,@key_wait=1,0:15";
 }
 
 struct race_run {
   run_result result;
   std::string header;
   std::vector<log_line> log;
-  std::vector<int> keys;
+  bool menu_last;  // the last snapshot shows the main menu
 };
 
 race_run run_race(const std::string &course, const std::string &keys, const std::vector<std::string> &env_more) {
   std::string dir = test_sample_game_dir();
   std::string logs = test_temp_dir("race-run");
+  std::string snaps = logs + "/snaps";
+  std::filesystem::create_directory(snaps);
   std::vector<std::string> env = {"HCD_KEYS=" + keys, "HCD_RACE_LOG=" + logs + "/race.csv",
-                                  "HCD_KBD_LOG=" + logs + "/kbd.log"};
+                                  "HCD_SNAPSHOT_DIR=" + snaps};
   env.insert(env.end(), env_more.begin(), env_more.end());
   // One timer tick a frame: the frames come quickly, and the waits and the
   // race log count frames, not time.
   race_run r;
   r.result = test_run({HCD_GAME_BIN, "--game-dir", dir, "--classic", "--course", course, "--frame-ticks", "1"}, env);
   r.log = read_race_log(logs + "/race.csv", &r.header);
-  r.keys = read_key_log(logs + "/kbd.log");
+  r.menu_last = last_snapshot_is_main_menu(snaps);
   test_remove_tree(logs);
   test_remove_tree(dir);
   return r;
@@ -117,12 +118,11 @@ void expect_drives(const std::vector<log_line> &log, int leg, int frames, bool f
   EXPECT_EQ(on_leg[frames - 1].throttle, 30) << "the accelerator held";
 }
 
-// Leaving the race, then the game: the second Esc and Y reached the menus'
-// quit question, so the race's question had returned to the menus.
+// Leaving the race, then the game: the race's question returned to the
+// menus, where the second Esc and Y ended the program.
 void expect_quit_through_the_menus(const race_run &r) {
   EXPECT_EQ(r.result.code, 0) << r.result.err;
-  EXPECT_EQ(count_of(r.keys, 0x01), 2);
-  EXPECT_EQ(count_of(r.keys, 0x15), 2);
+  EXPECT_TRUE(r.menu_last);
   ASSERT_FALSE(r.log.empty());
   EXPECT_EQ(r.log.back().phase, 3) << "the quit question ends the leg";
 }
