@@ -15,6 +15,7 @@
 
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_menus.h"
 #include "flow/flow_race.h"
 #include "flow/flow_screens.h"
 #include "gfx/vga.h"
@@ -277,6 +278,42 @@ TEST_P(CourseViews, SkyRoadGroundSceneryAndTheMirror) {
 INSTANTIATE_TEST_SUITE_P(Legs, CourseViews, ::testing::ValuesIn(VIEW_CASES), [](const auto &info) {
   return std::string(info.param.course) + char('A' + info.param.leg);
 });
+
+// The live view behind the main menu: the car's village road, fields and
+// houses in their own colours. (The menu sets up no race: until the new
+// car's reset builds the colour remap, the live view builds it itself;
+// without it every face took the colours of code 0.)
+TEST_F(CourseView, MenuLiveViewShowsTheVillageRoad) {
+  ds_set_u8(ds::menu_view, 1);
+  ds_set_u8(ds::outside_layout, 1);
+  cockpit_palettes();  // the menu's low palette is the 3D view's
+  uint32_t remap = ds_u32(ds::colour_remap_ptr);
+  for (uint16_t k = 0; k < 32; k++) far_wr8(far_add(remap, k), 0);
+  menu_view_hooks.setup();
+  // The main menu's chase camera looking south across the road.
+  ds_set_u16(ds::view_top_row, 22);
+  ds_set_i16(ds::chase_cam_pitch, -16);
+  ds_set_u16(ds::chase_cam_y, 320);
+  ds_set_u16(ds::chase_cam_rise, 62);
+  ds_set_u8(ds::chase_cam_yaw, 128);
+  ds_set_u8(ds::chase_cam_range, 36);
+  ds_set_u8(ds::chase_view, 1);
+  ds_set_u8(ds::chase_cam_manual, 1);
+  ds_set_u8(ds::chase_cam_roll, 0);
+  for (int i = 0; i < 3; i++) menu_view_hooks.frame();
+  EXPECT_EQ(far_rd8(far_add(remap, C_GRASS)), C_GRASS);
+  EXPECT_EQ(far_rd8(far_add(remap, C_ASPHALT)), C_ASPHALT);
+
+  int rows = ds_u16(ds::view_rows), horizon = ds_i16(ds::horizon_row);
+  picture v = {buffer_pixels(ds::view_buf_seg, VIEW_W, rows), VIEW_W, rows};
+  save("MENU_view", v);
+  ASSERT_GT(horizon, 10);
+  ASSERT_LT(horizon, rows - 20);
+  EXPECT_GT(v.share(0, 255, 0, horizon - 22, sky_colours(false)), 0.7) << "the sky";
+  EXPECT_GT(v.share(0, 255, rows - 10, rows - 1, code_colours({C_ASPHALT, C_WHITE})), 0.8) << "the road";
+  EXPECT_GT(v.share(0, 255, horizon + 2, horizon + 8, code_colours({C_GRASS, C_SAND, C_MEADOW, C_YELLOW})), 0.5)
+      << "the fields beyond";
+}
 
 // Over the crest of RIDGE PASS's first leg (three cells ahead of the start,
 // on the straight) with the accelerator alone: the car climbs with the road

@@ -251,6 +251,69 @@ TEST_F(CourseRoads, StraightCourseRunsStraightAndLevel) {
   EXPECT_EQ(legs, 2);
 }
 
+// The face under the camera surrounds the viewer and is filled around it
+// with straight screen edges, and a face reaching from behind the camera to
+// far ahead wraps round the view: so the road and the ground beside it come
+// in short pieces, and no ground lies under the road (seen from the road
+// ahead, grass under the next cell's road would cover it).
+constexpr int PIECE_MAX = 512;
+bool ground_class(int k) { return k == 0x78 || k == 0x90; }
+
+double edge_length(const std::array<int, 3> &a, const std::array<int, 3> &b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+TEST_F(CourseRoads, RoadAndGroundBesideItInShortPiecesNeverOverlapping) {
+  for (const sample_leg_info &leg : sample_course_legs()) {
+    SCOPED_TRACE(leg.course_code + char('A' + leg.leg));
+    static leg_world w;
+    w = leg_world{};
+    load(leg, &w);
+    for (int cell = 0; cell < CELLS; cell++) {
+      std::vector<const face *> road, ground;
+      for (const face &f : w.faces[cell]) {
+        if (f.kind < 2) continue;
+        if (road_class(f.cls)) road.push_back(&f);
+        if (ground_class(f.cls)) ground.push_back(&f);
+      }
+      if (road.empty()) continue;
+      SCOPED_TRACE("row " + std::to_string(cell / COLS) + " column " + std::to_string(cell % COLS));
+      auto on_road = [&](const std::array<int, 3> &p) {
+        for (const face *r : road)
+          for (const auto &q : r->v)
+            if (std::abs(p[0] - q[0]) <= 1 && std::abs(p[1] - q[1]) <= 1) return true;
+        return false;
+      };
+      for (const face *r : road)
+        for (size_t i = 0; i < r->v.size(); i++)
+          EXPECT_LE(edge_length(r->v[i], r->v[(i + 1) % r->v.size()]), PIECE_MAX) << "a long piece of road";
+      for (const face *g : ground) {
+        // Along the road (an edge between two of the road's points) the
+        // ground beside it is as short as the road's pieces.
+        for (size_t i = 0; i < g->v.size(); i++) {
+          const auto &a = g->v[i], &b = g->v[(i + 1) % g->v.size()];
+          if (on_road(a) && on_road(b)) {
+            EXPECT_LE(edge_length(a, b), PIECE_MAX) << "a long piece of ground beside the road";
+          }
+        }
+        // Nothing of the ground lies under the road at the road's height
+        // (the banks of a river under a bridge lie well below its deck).
+        double cx = 0, cz = 0, cy = 0;
+        for (const auto &p : g->v) cx += p[0], cz += p[1], cy += p[2];
+        cx /= double(g->v.size()), cz /= double(g->v.size()), cy /= double(g->v.size());
+        for (const face *r : road) {
+          double rx = 0, rz = 0, ry = 0;
+          for (const auto &p : r->v) rx += p[0], rz += p[1], ry += p[2];
+          rx /= double(r->v.size()), rz /= double(r->v.size()), ry /= double(r->v.size());
+          bool road_over_ground = inside(*g, int(rx), int(rz)) && std::abs(ry - cy) < 32;
+          bool ground_under_road = inside(*r, int(cx), int(cz)) && std::abs(ry - cy) < 32;
+          EXPECT_FALSE(road_over_ground || ground_under_road) << "ground under the road";
+        }
+      }
+    }
+  }
+}
+
 // What a character of the text map says its cell holds: faces of a class.
 struct holding {
   const char *chars;
