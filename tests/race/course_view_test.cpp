@@ -173,6 +173,7 @@ void frame_drawn() {
 class CourseView : public RaceCar {
  protected:
   void SetUp() override {
+    race_log_name();
     RaceCar::SetUp();
     // The 3D view's modules as the game installs them.
     render_world_install();

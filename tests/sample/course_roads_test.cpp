@@ -259,6 +259,14 @@ TEST_F(CourseRoads, StraightCourseRunsStraightAndLevel) {
 constexpr int PIECE_MAX = 512;
 bool ground_class(int k) { return k == 0x78 || k == 0x90; }
 
+std::array<int, 3> centre(const face &f) {
+  std::array<int, 3> c = {0, 0, 0};
+  for (const auto &p : f.v)
+    for (int i = 0; i < 3; i++) c[size_t(i)] += p[size_t(i)];
+  for (int &v : c) v /= int(f.v.size());
+  return c;
+}
+
 double edge_length(const std::array<int, 3> &a, const std::array<int, 3> &b) {
   return std::hypot(a[0] - b[0], a[1] - b[1]);
 }
@@ -298,15 +306,12 @@ TEST_F(CourseRoads, RoadAndGroundBesideItInShortPiecesNeverOverlapping) {
         }
         // Nothing of the ground lies under the road at the road's height
         // (the banks of a river under a bridge lie well below its deck).
-        double cx = 0, cz = 0, cy = 0;
-        for (const auto &p : g->v) cx += p[0], cz += p[1], cy += p[2];
-        cx /= double(g->v.size()), cz /= double(g->v.size()), cy /= double(g->v.size());
+        std::array<int, 3> gc = centre(*g);
         for (const face *r : road) {
-          double rx = 0, rz = 0, ry = 0;
-          for (const auto &p : r->v) rx += p[0], rz += p[1], ry += p[2];
-          rx /= double(r->v.size()), rz /= double(r->v.size()), ry /= double(r->v.size());
-          bool road_over_ground = inside(*g, int(rx), int(rz)) && std::abs(ry - cy) < 32;
-          bool ground_under_road = inside(*r, int(cx), int(cz)) && std::abs(ry - cy) < 32;
+          std::array<int, 3> rc = centre(*r);
+          bool level = std::abs(rc[2] - gc[2]) < 32;
+          bool road_over_ground = level && inside(*g, rc[0], rc[1]);
+          bool ground_under_road = level && inside(*r, gc[0], gc[1]);
           EXPECT_FALSE(road_over_ground || ground_under_road) << "ground under the road";
         }
       }
