@@ -323,11 +323,13 @@ int32_t lowest_y, highest_y, last_y;
 
 TEST_F(CourseView, TheCarRisesAndFallsOverACrest) {
   course("SRIDGE2", 0);
+  ds_set_u8(ds::detail_level, 2);
   frame_script = [](int n) {
     ds_set_u8(ds::kbd_drive_bits, 1);
     int32_t y = ds_i32(ds::car_y);
     if (n == 0) lowest_y = highest_y = y;
     lowest_y = std::min(lowest_y, y);
+    if (y > highest_y) view_shot = {buffer_pixels(ds::view_buf_seg, VIEW_W, ds_u16(ds::view_rows)), VIEW_W, ds_u16(ds::view_rows)};
     highest_y = std::max(highest_y, y);
     last_y = y;
     // Half a cell past the crest (column 8; the start is column 5) the
@@ -335,6 +337,7 @@ TEST_F(CourseView, TheCarRisesAndFallsOverACrest) {
     if (n == 400 || (ds_i32(ds::car_x) >> 7) > 9 * 1024 + 512) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
   };
   race_run();
+  save("SRIDGE2A_crest_view", view_shot);  // the view from the top of the crest
   int32_t level = (SAMPLE_BASE_LEVEL * 256) << 7;
   EXPECT_EQ(lowest_y, level);
   EXPECT_GT(highest_y, level + (64 << 7)) << "the car climbs the crest";
