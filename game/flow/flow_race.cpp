@@ -604,9 +604,12 @@ void race_run() {
 
 namespace {
 
+// As in the race's set-up, the colour remap is built here until the new
+// car's reset (which builds it) exists.
 void menu_view_setup() {
   stage_load_objects();
   car_leg_reset();
+  build_colour_remap();
   race_call(race_routines.hud_reset_topbar);
 }
 

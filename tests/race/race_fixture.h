@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ inline void race_state_fresh() {
   portcfg_reset();
   race_routines_reset();
   ds_set_u32(ds::colour_remap_ptr, ds_far(TEST_REMAP));
+}
+
+// The race log of every race this program runs: HCD_RACE_LOG is read at
+// the first race, so every fixture that runs a race names it before any race
+// (race_loop_test.cpp reads it and removes it at the end).
+inline std::string race_log_dir;
+inline std::string race_log_path;
+
+inline void race_log_name() {
+  if (!race_log_dir.empty()) return;
+  race_log_dir = test_temp_dir("racelog");
+  race_log_path = race_log_dir + "/race.csv";
+  setenv("HCD_RACE_LOG", race_log_path.c_str(), 1);
 }
 
 class RaceImage : public ::testing::Test {

@@ -21,18 +21,6 @@
 
 namespace {
 
-// The race log of every race this program runs: HCD_RACE_LOG is read at
-// the first race, so the race loop's fixture names it before any race.
-std::string race_log_dir;
-std::string race_log_path;
-
-void race_log_name() {
-  if (!race_log_dir.empty()) return;
-  race_log_dir = test_temp_dir("racelog");
-  race_log_path = race_log_dir + "/race.csv";
-  setenv("HCD_RACE_LOG", race_log_path.c_str(), 1);
-}
-
 struct race_log_cleanup : ::testing::Environment {
   void TearDown() override {
     if (!race_log_dir.empty()) test_remove_tree(race_log_dir);

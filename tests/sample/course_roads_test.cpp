@@ -251,6 +251,74 @@ TEST_F(CourseRoads, StraightCourseRunsStraightAndLevel) {
   EXPECT_EQ(legs, 2);
 }
 
+// The face under the camera surrounds the viewer and is filled around it
+// with straight screen edges, and a face reaching from behind the camera to
+// far ahead wraps round the view: so the road and the ground beside it come
+// in short pieces, and no ground lies under the road (seen from the road
+// ahead, grass under the next cell's road would cover it).
+constexpr int PIECE_MAX = 512;
+bool ground_class(int k) { return k == 0x78 || k == 0x90; }
+
+std::array<int, 3> centre(const face &f) {
+  std::array<int, 3> c = {0, 0, 0};
+  for (const auto &p : f.v)
+    for (int i = 0; i < 3; i++) c[size_t(i)] += p[size_t(i)];
+  for (int &v : c) v /= int(f.v.size());
+  return c;
+}
+
+double edge_length(const std::array<int, 3> &a, const std::array<int, 3> &b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+TEST_F(CourseRoads, RoadAndGroundBesideItInShortPiecesNeverOverlapping) {
+  for (const sample_leg_info &leg : sample_course_legs()) {
+    SCOPED_TRACE(leg.course_code + char('A' + leg.leg));
+    static leg_world w;
+    w = leg_world{};
+    load(leg, &w);
+    for (int cell = 0; cell < CELLS; cell++) {
+      std::vector<const face *> road, ground;
+      for (const face &f : w.faces[cell]) {
+        if (f.kind < 2) continue;
+        if (road_class(f.cls)) road.push_back(&f);
+        if (ground_class(f.cls)) ground.push_back(&f);
+      }
+      if (road.empty()) continue;
+      SCOPED_TRACE("row " + std::to_string(cell / COLS) + " column " + std::to_string(cell % COLS));
+      auto on_road = [&](const std::array<int, 3> &p) {
+        for (const face *r : road)
+          for (const auto &q : r->v)
+            if (std::abs(p[0] - q[0]) <= 1 && std::abs(p[1] - q[1]) <= 1) return true;
+        return false;
+      };
+      for (const face *r : road)
+        for (size_t i = 0; i < r->v.size(); i++)
+          EXPECT_LE(edge_length(r->v[i], r->v[(i + 1) % r->v.size()]), PIECE_MAX) << "a long piece of road";
+      for (const face *g : ground) {
+        // Along the road (an edge between two of the road's points) the
+        // ground beside it is as short as the road's pieces.
+        for (size_t i = 0; i < g->v.size(); i++) {
+          const auto &a = g->v[i], &b = g->v[(i + 1) % g->v.size()];
+          if (on_road(a) && on_road(b)) {
+            EXPECT_LE(edge_length(a, b), PIECE_MAX) << "a long piece of ground beside the road";
+          }
+        }
+        // Nothing of the ground lies under the road at the road's height
+        // (the banks of a river under a bridge lie well below its deck).
+        std::array<int, 3> gc = centre(*g);
+        for (const face *r : road) {
+          std::array<int, 3> rc = centre(*r);
+          bool level = std::abs(rc[2] - gc[2]) < 32;
+          bool road_over_ground = level && inside(*g, rc[0], rc[1]);
+          bool ground_under_road = level && inside(*r, gc[0], gc[1]);
+          EXPECT_FALSE(road_over_ground || ground_under_road) << "ground under the road";
+        }
+      }
+    }
+  }
+}
+
 // What a character of the text map says its cell holds: faces of a class.
 struct holding {
   const char *chars;

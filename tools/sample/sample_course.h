@@ -30,6 +30,10 @@ constexpr char SAMPLE_LEG_MAP_TAIL[] = ".MAP";   // code + letter
 // The palette of the 3D view (entries 16..127), loaded by the main menu and
 // named for the cockpit at the start of the car record.
 constexpr char SAMPLE_VIEW_PALETTE[] = "MENULO.PAL";
+// The cockpit's palette for colours 128 up: this tail behind the car's code
+// (the car-select palette), named 11 bytes into the car record.
+constexpr char SAMPLE_CAR_PALETTE_TAIL[] = "S.PAL";
+constexpr uint16_t SAMPLE_CAR_PALETTE_AT = 11;
 
 // The map's level 0 lies this many levels up: the face under the car is
 // found by comparing heights as unsigned numbers with 0 for none, so every

@@ -11,13 +11,23 @@ namespace {
 
 constexpr int H = CELL_HALF;
 constexpr int W = ROAD_HALF;
-constexpr int GROUND = -4;      // fields lie just below the road
+constexpr int GROUND = 0;       // fields lie level with the road beside them
 constexpr int WATER_Y = -96;    // water lies this far below the banks
 constexpr int SHORE = 320;      // width of a shore's slope
 constexpr int CREST = 96;       // height of a crest (and depth of a dip)
-constexpr int EDGE_LINE = 210;  // edge lines, from the centre line
+constexpr int EDGE_LINE = W;    // edge lines along the road's edges
 constexpr int FINISH_HALF = 256, TRIGGER_HALF = 512;
 constexpr int DEAD_END_Z = -1024;
+// The ground is laid in pieces: the face under the camera surrounds the
+// viewer and is filled around it with straight screen edges, and a face
+// reaching from behind the camera to far ahead wraps round the view; short
+// pieces keep both to the bottom rows. Road pieces and the ground beside a
+// road are this long along it; open ground comes in larger squares.
+constexpr int PIECE = 256;
+constexpr int FIELD_PIECE = 1024;
+constexpr int CORNER_PIECE = 512;  // the ground in the corners of a junction
+constexpr int VERGE = 96;          // the verge beside a road
+constexpr int CURVE_SEGMENTS = 8;  // a quarter turn in steps of 11.25 degrees
 constexpr double PI = 3.14159265358979323846;
 
 // Sprite numbers of the stage's sprite file, with their contact class.
@@ -41,12 +51,16 @@ std::vector<int> z_breaks(const cell_spec &s) {
   return z;
 }
 
-// The breaks inside [z0, z1], with both ends.
-std::vector<int> breaks_between(const cell_spec &s, int z0, int z1) {
-  std::vector<int> out = {z0};
+// The stops from z0 to z1 (both ends): the ground's breaks and every
+// `step` from the cell's south edge.
+std::vector<int> stops(const cell_spec &s, int z0, int z1, int step) {
+  std::vector<int> out = {z0, z1};
   for (int z : z_breaks(s))
     if (z > z0 && z < z1) out.push_back(z);
-  out.push_back(z1);
+  for (int z = -H + step; z < H; z += step)
+    if (z > z0 && z < z1) out.push_back(z);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
@@ -95,10 +109,90 @@ struct builder {
 
   // ---- ground ----------------------------------------------------------------------
 
-  void ground_strips(cm_class k, uint8_t a, uint8_t b) {
-    std::vector<int> z = z_breaks(s);
-    for (size_t i = 0; i + 1 < z.size(); i++)
-      m.quad(k, a, b, ground(-H, z[i]), ground(H, z[i]), ground(H, z[i + 1]), ground(-H, z[i + 1]), true);
+  void ground_piece(cm_class k, uint8_t a, uint8_t b, int x0, int x1, int z0, int z1) {
+    m.quad(k, a, b, ground(x0, z0), ground(x1, z0), ground(x1, z1), ground(x0, z1), true);
+  }
+
+  // Ground between x0 and x1 and z0 and z1 in pieces of `step` both ways.
+  void ground_area(cm_class k, uint8_t a, uint8_t b, int x0, int x1, int z0, int z1, int step_x, int step_z) {
+    std::vector<int> xs = stops(cell_spec{}, x0, x1, step_x), zs = stops(s, z0, z1, step_z);
+    for (size_t i = 0; i + 1 < zs.size(); i++)
+      for (size_t j = 0; j + 1 < xs.size(); j++) ground_piece(k, a, b, xs[j], xs[j + 1], zs[i], zs[i + 1]);
+  }
+
+  // Open ground: the whole cell.
+  void field(cm_class k, uint8_t a, uint8_t b) { ground_area(k, a, b, -H, H, -H, H, FIELD_PIECE, FIELD_PIECE); }
+
+  // Grass beside a road running north-south from z0 to z1 on the side
+  // `sign`, with its verge; never under the road.
+  void roadside_ground(int sign, int z0, int z1) {
+    const int bands[3] = {W, W + VERGE, H};
+    for (int i = 0; i < 2; i++) {
+      int x0 = sign * bands[i], x1 = sign * bands[i + 1];
+      uint8_t b = i == 0 ? C_SAND : C_GRASS;
+      ground_area(K_GRASS, C_GRASS, b, std::min(x0, x1), std::max(x0, x1), z0, z1, 2 * H, PIECE);
+    }
+  }
+
+  // A point of the ground on a ray from the south-east corner.
+  cm_point ray_point(double deg, double r) const {
+    double a = deg * PI / 180;
+    return {round_int(H - r * std::cos(a)), GROUND, round_int(-H + r * std::sin(a))};
+  }
+  // How far the ray reaches inside the cell.
+  static double ray_reach(double deg) {
+    double a = deg * PI / 180, c = std::cos(a), n = std::sin(a);
+    return std::min(c > 1e-9 ? 2 * H / c : 1e9, n > 1e-9 ? 2 * H / n : 1e9);
+  }
+
+  // The ground inside and outside a curve, in rings between its rays.
+  void curve_ground() {
+    const double inner[4] = {0, (H - W - VERGE) / 2.0, double(H - W - VERGE), double(H - W)};
+    for (int j = 0; j < CURVE_SEGMENTS; j++) {
+      double a0 = 90.0 * j / CURVE_SEGMENTS, a1 = 90.0 * (j + 1) / CURVE_SEGMENTS;
+      for (int i = 0; i < 3; i++) {
+        uint8_t b = i == 2 ? C_SAND : C_GRASS;
+        if (i == 0) m.tri(K_GRASS, C_GRASS, b, {H, GROUND, -H}, ray_point(a1, inner[1]), ray_point(a0, inner[1]), true);
+        else m.quad(K_GRASS, C_GRASS, b, ray_point(a0, inner[i]), ray_point(a0, inner[i + 1]), ray_point(a1, inner[i + 1]),
+                    ray_point(a1, inner[i]), true);
+      }
+      auto outer = [&](double a, int i) {
+        double near = H + W + VERGE, far = ray_reach(a);
+        const double r[4] = {double(H + W), near, (near + far) / 2, far};
+        return ray_point(a, r[i]);
+      };
+      for (int i = 0; i < 3; i++) {
+        uint8_t b = i == 0 ? C_SAND : C_GRASS;
+        m.quad(K_GRASS, C_GRASS, b, outer(a0, i), outer(a1, i), outer(a1, i + 1), outer(a0, i + 1), true);
+      }
+    }
+  }
+
+  // The ground around the road of a road cell.
+  void road_ground() {
+    bool west = s.road_sides & SIDE_W;
+    switch (s.road_sides) {
+      case SIDE_N | SIDE_S:
+        roadside_ground(-1, -H, H);
+        roadside_ground(1, -H, H);
+        break;
+      case SIDE_N:
+        roadside_ground(-1, -H, H);
+        roadside_ground(1, -H, H);
+        ground_area(K_GRASS, C_GRASS, C_GRASS, -W, W, -H, DEAD_END_Z, 2 * H, PIECE);
+        break;
+      case SIDE_S | SIDE_E: curve_ground(); break;
+      case SIDE_N | SIDE_S | SIDE_E:
+      case SIDE_N | SIDE_E | SIDE_S | SIDE_W:
+        for (int z : {-1, 1}) {
+          int z0 = z < 0 ? -H : W, z1 = z < 0 ? -W : H;
+          ground_area(K_GRASS, C_GRASS, C_GRASS, W, H, z0, z1, CORNER_PIECE, CORNER_PIECE);
+          if (west) ground_area(K_GRASS, C_GRASS, C_GRASS, -H, -W, z0, z1, CORNER_PIECE, CORNER_PIECE);
+        }
+        if (!west) roadside_ground(-1, -H, H);
+        break;
+      default: field(K_GRASS, C_GRASS, C_GRASS); break;
+    }
   }
 
   // A vertical face along a side, from the ground's edge down to the
@@ -109,7 +203,7 @@ struct builder {
       case SIDE_N: edge = {{-H, 0, H}, {H, 0, H}}; break;
       case SIDE_S: edge = {{-H, 0, -H}, {H, 0, -H}}; break;
       default:
-        for (int z : z_breaks(s)) edge.push_back({side == SIDE_E ? H : -H, 0, z});
+        for (int z : stops(s, -H, H, s.road == cm_road::none ? 2 * H : PIECE)) edge.push_back({side == SIDE_E ? H : -H, 0, z});
     }
     for (size_t i = 0; i + 1 < edge.size(); i++) {
       cm_point t0 = ground(edge[i].x, edge[i].z), t1 = ground(edge[i + 1].x, edge[i + 1].z);
@@ -134,12 +228,16 @@ struct builder {
   }
 
   void water() {
-    m.quad(K_WATER, C_WATER, C_WATER, {-H, WATER_Y, -H}, {H, WATER_Y, -H}, {H, WATER_Y, H}, {-H, WATER_Y, H}, true);
+    for (int z = -H; z < H; z += FIELD_PIECE)
+      for (int x = -H; x < H; x += FIELD_PIECE)
+        m.quad(K_WATER, C_WATER, C_WATER, {x, WATER_Y, z}, {x + FIELD_PIECE, WATER_Y, z},
+               {x + FIELD_PIECE, WATER_Y, z + FIELD_PIECE}, {x, WATER_Y, z + FIELD_PIECE}, true);
     for (uint8_t side : {SIDE_N, SIDE_E, SIDE_S, SIDE_W}) {
       if (!(s.drop_sides & side)) continue;
       frame f{0, 0, side == SIDE_N ? 0 : side == SIDE_E ? 1 : side == SIDE_S ? 2 : 3};
-      m.quad(K_GRASS, C_SAND, C_SAND, f.at(-H, GROUND, H), f.at(H, GROUND, H), f.at(H, WATER_Y, H - SHORE),
-             f.at(-H, WATER_Y, H - SHORE), true);
+      for (int x = -H; x < H; x += CORNER_PIECE)
+        m.quad(K_GRASS, C_SAND, C_SAND, f.at(x, GROUND, H), f.at(x + CORNER_PIECE, GROUND, H),
+               f.at(x + CORNER_PIECE, WATER_Y, H - SHORE), f.at(x, WATER_Y, H - SHORE), true);
     }
     int v = s.variant;
     for (int i = 0; i < 3; i++) {  // foam of small waves
@@ -267,17 +365,21 @@ struct builder {
 
   // The road between two z along x0..x1, split where the ground bends.
   void road_run(int x0, int x1, int z0, int z1, cm_class k, uint8_t a, uint8_t b) {
-    std::vector<int> z = breaks_between(s, z0, z1);
+    std::vector<int> z = stops(s, z0, z1, PIECE);
     for (size_t i = 0; i + 1 < z.size(); i++)
       m.quad(k, a, b, road(x0, z[i]), road(x1, z[i]), road(x1, z[i + 1]), road(x0, z[i + 1]), true);
   }
   void road_run(int z0, int z1) { road_run(-W, W, z0, z1, road_class(), road_colour_a(), road_colour_b()); }
 
+  // A line along the road at x, in the road's pieces.
+  void edge_line(int x, int z0, int z1) {
+    std::vector<int> z = stops(s, z0, z1, PIECE);
+    for (size_t i = 0; i + 1 < z.size(); i++) m.line(K_DECOR, C_WHITE, road(x, z[i]), road(x, z[i + 1]));
+  }
+
   void edge_lines(int z0, int z1) {
     if (s.road != cm_road::asphalt) return;
-    std::vector<int> z = breaks_between(s, z0, z1);
-    for (int x : {-EDGE_LINE, EDGE_LINE})
-      for (size_t i = 0; i + 1 < z.size(); i++) m.line(K_DECOR, C_WHITE, road(x, z[i]), road(x, z[i + 1]));
+    for (int x : {-EDGE_LINE, EDGE_LINE}) edge_line(x, z0, z1);
   }
 
   void centre_dash(int z0, int z1) {
@@ -358,7 +460,7 @@ struct builder {
   // A quarter turn from the south side to the east side around the cell's
   // south-east corner.
   void curve() {
-    const int segments = 6;
+    const int segments = CURVE_SEGMENTS;
     for (int i = 0; i < segments; i++) {
       double a0 = 90.0 * i / segments, a1 = 90.0 * (i + 1) / segments;
       m.quad(road_class(), road_colour_a(), road_colour_b(), arc(H - W, a0), arc(H + W, a0), arc(H + W, a1),
@@ -373,10 +475,13 @@ struct builder {
 
   // A side road leaving east (and west for a crossing).
   void branch(int sign) {
-    int x0 = sign * W, x1 = sign * H;
-    m.quad(road_class(), road_colour_a(), road_colour_b(), {x0, 0, -W}, {x1, 0, -W}, {x1, 0, W}, {x0, 0, W}, true);
+    for (int x = W; x < H; x += PIECE) {
+      int xa = sign * x, xb = sign * std::min(x + PIECE, H);
+      m.quad(road_class(), road_colour_a(), road_colour_b(), {xa, 0, -W}, {xb, 0, -W}, {xb, 0, W}, {xa, 0, W}, true);
+      if (s.road == cm_road::asphalt)
+        for (int z : {-EDGE_LINE, EDGE_LINE}) m.line(K_DECOR, C_WHITE, {xa, 0, z}, {xb, 0, z});
+    }
     if (s.road != cm_road::asphalt) return;
-    for (int z : {-EDGE_LINE, EDGE_LINE}) m.line(K_DECOR, C_WHITE, {x0, 0, z}, {x1, 0, z});
     m.line(K_DECOR, C_WHITE, {sign * 640, 0, 0}, {sign * 1408, 0, 0});
     m.sprite(SPR_SIGN, {sign * (W + 200), 0, W + 200});
   }
@@ -390,11 +495,11 @@ struct builder {
       for (int x : {-EDGE_LINE, EDGE_LINE}) {
         bool open = x > 0 || west;
         if (!open) {
-          m.line(K_DECOR, C_WHITE, road(x, -H), road(x, H));
+          edge_line(x, -H, H);
           continue;
         }
-        m.line(K_DECOR, C_WHITE, road(x, -H), road(x, -W));
-        m.line(K_DECOR, C_WHITE, road(x, W), road(x, H));
+        edge_line(x, -H, -W);
+        edge_line(x, W, H);
       }
     }
     branch(1);
@@ -429,7 +534,10 @@ struct builder {
     const int walk = W + 100, rail_top = 40, deck = 32, walk_end = H - 240;
     for (int sign : {-1, 1}) {
       int x0 = sign * W, x1 = sign * walk;
-      m.quad(K_GRASS, C_CONCRETE, C_CONCRETE, {x0, 0, -walk_end}, {x1, 0, -walk_end}, {x1, 0, walk_end}, {x0, 0, walk_end}, true);
+      for (int z = -walk_end; z < walk_end; z += CORNER_PIECE) {
+        int z1 = std::min(z + CORNER_PIECE, walk_end);
+        m.quad(K_GRASS, C_CONCRETE, C_CONCRETE, {x0, 0, z}, {x1, 0, z}, {x1, 0, z1}, {x0, 0, z1}, true);
+      }
       m.quad(K_DECOR, C_CONCRETE, C_ROCK, {x1, 0, -walk_end}, {x1, 0, walk_end}, {x1, -deck, walk_end}, {x1, -deck, -walk_end});
       m.line(K_WALL, C_WHITE, {x1, rail_top, -walk_end}, {x1, rail_top, walk_end});
       for (int z = -1536; z <= 1536; z += 1024) m.line(K_WALL, C_WHITE, {x1, 0, z}, {x1, rail_top, z});
@@ -599,11 +707,14 @@ struct builder {
   void build() {
     switch (s.terrain) {
       case cm_terrain::water: water(); break;
-      case cm_terrain::crops: ground_strips(K_GRASS, C_MEADOW, C_YELLOW); break;
-      case cm_terrain::plough: ground_strips(K_ROUGH, C_EARTH, C_EARTH); break;
-      case cm_terrain::forest: ground_strips(K_GRASS, C_GRASS, C_FOREST); break;
-      case cm_terrain::sand: ground_strips(K_GRASS, C_SAND, C_SAND); break;
-      default: ground_strips(K_GRASS, C_GRASS, C_GRASS); break;
+      case cm_terrain::crops: field(K_GRASS, C_MEADOW, C_YELLOW); break;
+      case cm_terrain::plough: field(K_ROUGH, C_EARTH, C_EARTH); break;
+      case cm_terrain::forest: field(K_GRASS, C_GRASS, C_FOREST); break;
+      case cm_terrain::sand: field(K_GRASS, C_SAND, C_SAND); break;
+      default:
+        if (s.road == cm_road::none) field(K_GRASS, C_GRASS, C_GRASS);
+        else road_ground();
+        break;
     }
     if (s.terrain != cm_terrain::water) banks();
     if (s.feature == cm_feature::ramp) ramp_skirts();

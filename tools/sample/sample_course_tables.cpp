@@ -36,8 +36,10 @@ const image_text LEG_LOAD_TEXTS[] = {
 
 void put_texts(sample_image *img) {
   for (const image_text &t : LEG_LOAD_TEXTS) sample_ds_put_text(img, t.at, t.text, true);
-  // The cockpit's first palette (at the car record's start) is the 3D view's.
+  // The cockpit's first palette (at the car record's start) is the 3D view's;
+  // the second, behind the car's code, the car's own for colours 128 up.
   sample_ds_put_text(img, ds::car_record, SAMPLE_VIEW_PALETTE, true);
+  sample_ds_put_text(img, uint16_t(ds::car_record + SAMPLE_CAR_PALETTE_AT), SAMPLE_CAR_PALETTE_TAIL, true);
 }
 
 // ---- segment 1E12 ---------------------------------------------------------------------------------

@@ -1,0 +1,348 @@
+// The sample courses as a player sees them: a leg of each course loaded and
+// set up as the race does, the car at its start, a few frames of the race
+// loop, then the view and the rear-view mirror checked with colour probes
+// (sky, road, ground, scenery) and written as pictures through the DAC
+// palette into HCD_TEST_SNAPSHOT_DIR (or a temporary folder) for a person to
+// look at. Also: the car rises and falls with the road over a crest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flow/flow.h"
+#include "flow/flow_files.h"
+#include "flow/flow_menus.h"
+#include "flow/flow_race.h"
+#include "flow/flow_screens.h"
+#include "gfx/vga.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
+#include "image/race_routines.h"
+#include "race_fixture.h"
+#include "sample/sample_course.h"
+#include "sample/sample_course_model.h"
+#include "render/render_mirror.h"
+#include "render/render_raster.h"
+#include "render/render_sprite.h"
+#include "render/render_world.h"
+#include "sim/sim_collide.h"
+#include "sim/sim_controls.h"
+
+namespace {
+
+constexpr int VIEW_W = 320, MIRROR_W = 88, MIRROR_H = 19;
+
+// ---- pictures -------------------------------------------------------------------------------
+
+void put_le(std::vector<unsigned char> &v, uint32_t x, int bytes) {
+  for (int i = 0; i < bytes; i++) v.push_back((unsigned char)(x >> (8 * i)));
+}
+
+// The DAC's 256 colours (6 bits each) as they are shown now.
+std::vector<uint8_t> dac_colours() {
+  std::vector<uint8_t> dac(768);
+  for (int i = 0; i < 256; i++) vga_dac_read(uint8_t(i), &dac[size_t(3 * i)], &dac[size_t(3 * i + 1)], &dac[size_t(3 * i + 2)]);
+  return dac;
+}
+
+// An 8-bit BMP of `rows` rows of `w` palette indices, with the DAC's colours.
+std::vector<unsigned char> bmp_of(const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &dac, int w, int rows) {
+  int stride = (w + 3) & ~3;
+  uint32_t data_at = 14 + 40 + 256 * 4, size = data_at + uint32_t(stride * rows);
+  std::vector<unsigned char> v = {'B', 'M'};
+  put_le(v, size, 4);
+  put_le(v, 0, 4);
+  put_le(v, data_at, 4);
+  put_le(v, 40, 4);
+  put_le(v, uint32_t(w), 4);
+  put_le(v, uint32_t(rows), 4);
+  put_le(v, 1, 2);
+  put_le(v, 8, 2);
+  for (int i = 0; i < 6; i++) put_le(v, i == 3 || i == 4 ? 256 : 0, 4);
+  for (int i = 0; i < 256; i++) {
+    uint8_t r = dac[size_t(3 * i)], g = dac[size_t(3 * i + 1)], b = dac[size_t(3 * i + 2)];
+    auto eight = [](uint8_t c) { return (unsigned char)(c << 2 | c >> 4); };
+    v.insert(v.end(), {eight(b), eight(g), eight(r), 0});
+  }
+  for (int y = rows - 1; y >= 0; y--) {
+    for (int x = 0; x < stride; x++) v.push_back(x < w ? pixels[size_t(y * w + x)] : 0);
+  }
+  return v;
+}
+
+// The folder the pictures go to: HCD_TEST_SNAPSHOT_DIR when set, else a
+// temporary one removed at the end of the program.
+struct snapshot_folder : ::testing::Environment {
+  std::string dir;
+  bool temporary = false;
+  const std::string &get() {
+    if (dir.empty()) {
+      const char *named = getenv("HCD_TEST_SNAPSHOT_DIR");
+      temporary = !named || !*named;
+      dir = temporary ? test_temp_dir("views") : named;
+    }
+    return dir;
+  }
+  void TearDown() override {
+    if (temporary && !dir.empty()) test_remove_tree(dir);
+  }
+};
+snapshot_folder *const SNAPSHOTS =
+    static_cast<snapshot_folder *>(::testing::AddGlobalTestEnvironment(new snapshot_folder));
+
+std::vector<uint8_t> buffer_pixels(uint16_t seg_var, int w, int rows) {
+  std::vector<uint8_t> px(size_t(w * rows));
+  uint32_t at = uint32_t(ds_u16(seg_var)) * 16;
+  for (size_t i = 0; i < px.size(); i++) px[i] = mem_rd8(at + uint32_t(i));
+  return px;
+}
+
+// ---- what the colours mean ------------------------------------------------------------------
+
+// The two drawing colours of a face of colour codes a and b, as the world
+// builder gives them (colour remap, then the pair table).
+std::set<uint8_t> code_colours(std::initializer_list<uint8_t> codes) {
+  std::set<uint8_t> out;
+  uint32_t remap = ds_u32(ds::colour_remap_ptr);
+  for (uint8_t c : codes) {
+    uint8_t r = far_rd8(far_add(remap, c));
+    uint16_t word = ds_u16(uint16_t(ds::pair_colours + 2 * (r + 16 * r)));
+    out.insert(uint8_t(word));
+    out.insert(uint8_t(word >> 8));
+  }
+  return out;
+}
+
+std::set<uint8_t> sky_colours(bool night) {
+  std::set<uint8_t> out;
+  uint8_t first = night ? 121 : 114;
+  for (int i = 0; i < 6; i++) out.insert(uint8_t(first + i));
+  return out;
+}
+
+struct picture {
+  std::vector<uint8_t> px;
+  int w, rows;
+  std::vector<uint8_t> dac = dac_colours();
+  uint8_t at(int x, int y) const { return px[size_t(y * w + x)]; }
+  // Share of the pixels of a rectangle whose colour is in `colours`.
+  double share(int x0, int x1, int y0, int y1, const std::set<uint8_t> &colours) const {
+    int in = 0, all = 0;
+    for (int y = y0; y <= y1; y++)
+      for (int x = x0; x <= x1; x++, all++) in += colours.count(at(x, y)) ? 1 : 0;
+    return all ? double(in) / all : 0;
+  }
+};
+
+void save(const std::string &name, const picture &p) {
+  std::string path = SNAPSHOTS->get() + "/" + name + ".bmp";
+  EXPECT_TRUE(test_write_file(path, bmp_of(p.px, p.dac, p.w, p.rows))) << path;
+}
+
+// ---- the race ---------------------------------------------------------------------------------
+
+// The palette steps of the cockpit's set-up: the 3D view's palette (named at
+// the car record's start) at colour 0, the car's (named 11 bytes on, behind
+// the car's code) at 128, shown at once.
+void cockpit_palettes() {
+  ds_set_u8(ds::pic_colour_base, 0);
+  ds_copy_string(uint16_t(ds::path_0a8a + 2), ds::car_record);
+  pal_load(ds::path_0a8a);
+  ds_set_u8(ds::pic_colour_base, 128);
+  ds_copy_string(uint16_t(ds::car_path + 2 + CAR_CODE_LEN), uint16_t(ds::car_record + 11));
+  pal_load(ds::car_path);
+  ega_pal_black();
+  ds_set_u8(ds::pic_colour_base, 0);
+  ega_pal_restore();
+  pal_apply();
+}
+
+// The frame hook (after each frame is drawn): what the test does at frame n.
+void (*frame_script)(int n);
+int frames_drawn;
+
+void frame_drawn() {
+  if (frame_script) frame_script(frames_drawn);
+  frames_drawn++;
+}
+
+class CourseView : public RaceCar {
+ protected:
+  void SetUp() override {
+    race_log_name();
+    RaceCar::SetUp();
+    // The 3D view's modules as the game installs them.
+    render_world_install();
+    render_raster_install();
+    render_sprite_install();
+    render_mirror_install();
+    sim_collide_install();
+    shared_scene_load();  // the scene behind the menus: cell models 0..63 among it
+    ds_set_u8(ds::rivals_on, 0);
+    ds_set_u8(ds::player_count, 1);
+    ds_set_u8(ds::cars_left, 3);
+    ds_set_u8(ds::auto_gearbox, 1);
+    ds_set_u8(ds::menu_view, 0);
+    race_routines.cockpit_setup = cockpit_palettes;
+    race_routines.odometer_update = frame_drawn;
+    frames_drawn = 0;
+    frame_script = nullptr;
+  }
+
+  // The course with this code chosen as the play disk chooses it.
+  void course(const std::string &code, uint8_t leg) {
+    for (uint16_t i = 0; i < 8; i++) {
+      if (ds_string(uint16_t(ds::course_table + i * 8)) != code) continue;
+      ds_set_u16(ds::course_choice, i);
+      ASSERT_EQ(scene_lst_load(i, ds::scene_path, ds::course_name), 0);
+      ds_set_u8(ds::leg_index, leg);
+      return;
+    }
+    FAIL() << "no course " << code;
+  }
+};
+
+struct view_case {
+  const char *course;
+  uint8_t leg;
+  bool night;
+};
+
+const view_case VIEW_CASES[] = {
+    {"SCOAST1", 0, false}, {"SCOAST1", 1, false}, {"SRIDGE2", 0, false},
+    {"SRIDGE2", 1, false}, {"SRIDGE2", 2, true},
+};
+
+constexpr int SHOT_FRAME = 3;  // the view settled: the car stands still at its start
+picture view_shot, mirror_shot;
+
+class CourseViews : public CourseView, public ::testing::WithParamInterface<view_case> {};
+
+TEST_P(CourseViews, SkyRoadGroundSceneryAndTheMirror) {
+  const view_case &c = GetParam();
+  course(c.course, c.leg);
+  ds_set_u8(ds::detail_level, 2);  // the farthest view (F2)
+  frame_script = [](int n) {
+    if (n == SHOT_FRAME) {
+      view_shot = {buffer_pixels(ds::view_buf_seg, VIEW_W, ds_u16(ds::view_rows)), VIEW_W, ds_u16(ds::view_rows)};
+      fprintf(stderr, "DBG faces=%d verts=%d cam=%04x,%04x y=%d head=%04x horizon=%d detail=%d car=%d,%d cell=%04x\n", ds_u16(ds::face_count), ds_u16(ds::vertex_count), ds_u16(ds::cam_x), ds_u16(ds::cam_z), ds_i16(ds::cam_y), ds_u16(ds::cam_heading), ds_i16(ds::horizon_row), ds_u8(ds::detail_level), ds_i32(ds::car_x) >> 7, ds_i32(ds::car_z) >> 7, ds_u16(ds::built_cell));
+      key_mirror();  // R: the mirror on, drawn from the next frame
+    }
+    if (n == SHOT_FRAME + 1) {
+      mirror_shot = {buffer_pixels(ds::mirror_buf_seg, MIRROR_W, MIRROR_H), MIRROR_W, MIRROR_H};
+      ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+    }
+  };
+  race_run();
+  ASSERT_EQ(frames_drawn, SHOT_FRAME + 2);
+  EXPECT_EQ(ds_u8(ds::debug_night) != 0, c.night);
+
+  std::string name = std::string(c.course) + char('A' + c.leg);
+  save(name + "_view", view_shot);
+  save(name + "_mirror", mirror_shot);
+
+  const picture &v = view_shot;
+  int horizon = ds_i16(ds::horizon_row);
+  ASSERT_GT(horizon, 10);
+  ASSERT_LT(horizon, v.rows - 20);
+  std::set<uint8_t> sky = sky_colours(c.night);
+  std::set<uint8_t> road = code_colours({C_ASPHALT, C_WHITE});
+  std::set<uint8_t> ground = code_colours({C_GRASS, C_FOREST, C_MEADOW, C_YELLOW, C_EARTH, C_SAND, C_ROCK});
+
+  // Sky above the horizon, in the ramp's colours (scenery may stand in it).
+  EXPECT_GT(v.share(0, VIEW_W - 1, 0, horizon - 22, sky), 0.7) << "the sky";
+  EXPECT_GT(v.share(0, VIEW_W - 1, horizon - 20, horizon - 2, sky), 0.4) << "the sky's bands";
+  // The road ahead of the car, at the bottom of the view in the middle.
+  EXPECT_GT(v.share(VIEW_W / 2 - 40, VIEW_W / 2 + 40, v.rows - 8, v.rows - 1, road), 0.9) << "the road ahead";
+  // Fields beside the road, just below the horizon left and right.
+  EXPECT_GT(v.share(0, 60, horizon + 3, horizon + 12, ground), 0.5) << "ground on the left";
+  EXPECT_GT(v.share(VIEW_W - 61, VIEW_W - 1, horizon + 3, horizon + 12, ground), 0.5) << "ground on the right";
+  // Scenery: pixels neither sky nor road nor ground (houses, trees'
+  // trunks, fences, signs, water ...).
+  std::set<uint8_t> plain = sky;
+  plain.insert(road.begin(), road.end());
+  plain.insert(ground.begin(), ground.end());
+  int scenery = 0;
+  for (uint8_t p : v.px) scenery += plain.count(p) ? 0 : 1;
+  EXPECT_GT(scenery, 100) << "scenery in view";
+
+  // The mirror: sky at its top, the road behind at its bottom.
+  const picture &m = mirror_shot;
+  EXPECT_GT(m.share(0, MIRROR_W - 1, 0, 2, sky), 0.6) << "the mirror's sky";
+  EXPECT_GT(m.share(MIRROR_W / 2 - 12, MIRROR_W / 2 + 12, MIRROR_H - 3, MIRROR_H - 1, road), 0.6) << "the road behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Legs, CourseViews, ::testing::ValuesIn(VIEW_CASES), [](const auto &info) {
+  return std::string(info.param.course) + char('A' + info.param.leg);
+});
+
+// The live view behind the main menu: the car's village road, fields and
+// houses in their own colours. (The menu sets up no race: until the new
+// car's reset builds the colour remap, the live view builds it itself;
+// without it every face took the colours of code 0.)
+TEST_F(CourseView, MenuLiveViewShowsTheVillageRoad) {
+  ds_set_u8(ds::menu_view, 1);
+  ds_set_u8(ds::outside_layout, 1);
+  cockpit_palettes();  // the menu's low palette is the 3D view's
+  uint32_t remap = ds_u32(ds::colour_remap_ptr);
+  for (uint16_t k = 0; k < 32; k++) far_wr8(far_add(remap, k), 0);
+  menu_view_hooks.setup();
+  // The main menu's chase camera looking south across the road.
+  ds_set_u16(ds::view_top_row, 22);
+  ds_set_i16(ds::chase_cam_pitch, -16);
+  ds_set_u16(ds::chase_cam_y, 320);
+  ds_set_u16(ds::chase_cam_rise, 62);
+  ds_set_u8(ds::chase_cam_yaw, 128);
+  ds_set_u8(ds::chase_cam_range, 36);
+  ds_set_u8(ds::chase_view, 1);
+  ds_set_u8(ds::chase_cam_manual, 1);
+  ds_set_u8(ds::chase_cam_roll, 0);
+  for (int i = 0; i < 3; i++) menu_view_hooks.frame();
+  EXPECT_EQ(far_rd8(far_add(remap, C_GRASS)), C_GRASS);
+  EXPECT_EQ(far_rd8(far_add(remap, C_ASPHALT)), C_ASPHALT);
+
+  int rows = ds_u16(ds::view_rows), horizon = ds_i16(ds::horizon_row);
+  picture v = {buffer_pixels(ds::view_buf_seg, VIEW_W, rows), VIEW_W, rows};
+  save("MENU_view", v);
+  ASSERT_GT(horizon, 10);
+  ASSERT_LT(horizon, rows - 20);
+  EXPECT_GT(v.share(0, 255, 0, horizon - 22, sky_colours(false)), 0.7) << "the sky";
+  EXPECT_GT(v.share(0, 255, rows - 10, rows - 1, code_colours({C_ASPHALT, C_WHITE})), 0.8) << "the road";
+  EXPECT_GT(v.share(0, 255, horizon + 2, horizon + 8, code_colours({C_GRASS, C_SAND, C_MEADOW, C_YELLOW})), 0.5)
+      << "the fields beyond";
+}
+
+// Over the crest of RIDGE PASS's first leg (three cells ahead of the start,
+// on the straight) with the accelerator alone: the car climbs with the road
+// and comes down again.
+int32_t lowest_y, highest_y, last_y;
+
+TEST_F(CourseView, TheCarRisesAndFallsOverACrest) {
+  course("SRIDGE2", 0);
+  ds_set_u8(ds::detail_level, 2);
+  frame_script = [](int n) {
+    ds_set_u8(ds::kbd_drive_bits, 1);
+    int32_t y = ds_i32(ds::car_y);
+    if (n == 0) lowest_y = highest_y = y;
+    lowest_y = std::min(lowest_y, y);
+    if (y > highest_y) view_shot = {buffer_pixels(ds::view_buf_seg, VIEW_W, ds_u16(ds::view_rows)), VIEW_W, ds_u16(ds::view_rows)};
+    highest_y = std::max(highest_y, y);
+    last_y = y;
+    // Half a cell past the crest (column 8; the start is column 5) the
+    // drive ends.
+    if (n == 400 || (ds_i32(ds::car_x) >> 7) > 9 * 1024 + 512) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+  };
+  race_run();
+  save("SRIDGE2A_crest_view", view_shot);  // the view from the top of the crest
+  int32_t level = (SAMPLE_BASE_LEVEL * 256) << 7;
+  EXPECT_EQ(lowest_y, level);
+  EXPECT_GT(highest_y, level + (64 << 7)) << "the car climbs the crest";
+  EXPECT_LT(last_y, highest_y) << "and comes down again";
+  EXPECT_LT(frames_drawn, 400) << "the car reaches the crest";
+}
+
+}  // namespace
