@@ -2,6 +2,7 @@
 #include "hud/hud.h"
 
 #include "flow/flow.h"
+#include "gfx/gfx.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
@@ -32,3 +33,12 @@ void race_input(int step) {
   if (ds_u8(ds::replay_request) || ds_u8(ds::chase_view)) return;
   race_call(race_routines.wheel_update);
 }
+
+void hud_reset_topbar() {
+  ds_set_u8(ds::clock_drawn, 255);
+  if (ds_u16(ds::race_phase) != RACE_PHASE_RESTART) ds_set_u16(ds::built_cell, 0xFFFF);
+  ds_set_u16(ds::work_page, 0);
+  gfx_set_draw_page(0);
+}
+
+void hud_install() { race_routines.hud_reset_topbar = hud_reset_topbar; }

@@ -1,10 +1,12 @@
 // Start-up of the game's modules, in this order: the DOS services (heap,
 // timer, keyboard and focus-lost handlers), then the code pointers of the
 // sound driver, then those of the driving controls; then the classic
-// renderer's and the camera's entries of the race's routine table.
+// renderer's, the camera's and the top bar's entries of the race's routine
+// table.
 #include "image/modules.h"
 
 #include "dos/timer.h"
+#include "hud/hud.h"
 #include "render/render_mirror.h"
 #include "render/render_raster.h"
 #include "render/render_sprite.h"
@@ -22,4 +24,5 @@ void modules_init() {
   render_sprite_install();
   render_mirror_install();
   sim_collide_install();      // the camera placement
+  hud_install();              // the top bar's reset
 }

@@ -57,4 +57,25 @@ TEST_P(RaceInput, Steps) {
 INSTANTIATE_TEST_SUITE_P(Table, RaceInput, ::testing::ValuesIn(INPUT_CASES),
                          [](const auto &info) { return "case" + std::to_string(info.index); });
 
+// The top bar's reset: the clock is drawn again, and the world is rebuilt on
+// the next frame (a leg's loads overwrite the scene's arrays), except while
+// the race restarts; page 0 becomes the work page.
+TEST_F(RaceImage, TopBarResetForcesTheClockAndTheWorld) {
+  const struct {
+    uint16_t phase;
+    uint16_t built_cell;
+  } rows[] = {{1, 0xFFFF}, {3, 0xFFFF}, {2, 0x0042}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.phase);
+    ds_set_u16(ds::race_phase, row.phase);
+    ds_set_u16(ds::built_cell, 0x0042);
+    ds_set_u8(ds::clock_drawn, 7);
+    ds_set_u16(ds::work_page, 1);
+    hud_reset_topbar();
+    EXPECT_EQ(ds_u16(ds::built_cell), row.built_cell);
+    EXPECT_EQ(ds_u8(ds::clock_drawn), 255);
+    EXPECT_EQ(ds_u16(ds::work_page), 0);
+  }
+}
+
 }  // namespace
