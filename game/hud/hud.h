@@ -12,5 +12,10 @@ void race_input(int step);
 // overwrite the scene's arrays); page 0 becomes the work page.
 void hud_reset_topbar();
 
+// The cockpit's set-up at the start of a race: the 3D view's palette at
+// colour 0 and the car's at 128, shown after one frame of the view. (The
+// dashboard's pictures and the instruments' state are not drawn here yet.)
+void cockpit_setup();
+
 // Sets the cockpit's entries of the race's routine table.
 void hud_install();

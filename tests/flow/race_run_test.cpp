@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -43,15 +44,32 @@ std::vector<log_line> read_race_log(const std::string &path, std::string *header
   return lines;
 }
 
-bool last_snapshot_is_main_menu(const std::string &snaps) {
+// The classic 3D view of a race from the driver's seat: a blue sky over
+// the left of the view (row 24) and grey road ahead, left of the centre
+// line, at the view's bottom (row 108).
+bool shows_race_view(SDL_Surface *s) {
+  rgb sky, road;
+  if (!snapshot_pixel(s, 40, 24, &sky) || !snapshot_pixel(s, 110, 108, &road)) return false;
+  // A light day sky, not the menus' ground blue (0, 0, 170).
+  bool blue = sky.b > sky.r + 60 && sky.b > sky.g + 30 && sky.g > 100;
+  int lo = std::min({road.r, road.g, road.b}), hi = std::max({road.r, road.g, road.b});
+  bool grey = hi - lo < 30 && lo > 50 && hi < 200;
+  return blue && grey && !matches(s, MAIN_MENU, std::size(MAIN_MENU));
+}
+
+// What the snapshots of a run showed: the race's view in any of them, the
+// main menu in the last.
+void read_snapshots(const std::string &snaps, bool *race_view, bool *menu_last) {
   std::set<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(snaps)) names.insert(entry.path().string());
-  if (names.empty()) return false;
-  SDL_Surface *s = SDL_LoadBMP(names.rbegin()->c_str());
-  if (!s) return false;
-  bool menu = matches(s, MAIN_MENU, std::size(MAIN_MENU));
-  SDL_DestroySurface(s);
-  return menu;
+  *race_view = *menu_last = false;
+  for (const std::string &name : names) {
+    SDL_Surface *s = SDL_LoadBMP(name.c_str());
+    if (!s) continue;
+    *race_view = *race_view || shows_race_view(s);
+    *menu_last = matches(s, MAIN_MENU, std::size(MAIN_MENU));
+    SDL_DestroySurface(s);
+  }
 }
 
 // The keys of a run: Return skips the title, Return on the main menu's first
@@ -72,6 +90,7 @@ struct race_run {
   run_result result;
   std::string header;
   std::vector<log_line> log;
+  bool race_view;  // a snapshot shows the race's classic view
   bool menu_last;  // the last snapshot shows the main menu
 };
 
@@ -88,7 +107,7 @@ race_run run_race(const std::string &course, const std::string &keys, const std:
   race_run r;
   r.result = test_run({HCD_GAME_BIN, "--game-dir", dir, "--classic", "--course", course, "--frame-ticks", "1"}, env);
   r.log = read_race_log(logs + "/race.csv", &r.header);
-  r.menu_last = last_snapshot_is_main_menu(snaps);
+  read_snapshots(snaps, &r.race_view, &r.menu_last);
   test_remove_tree(logs);
   test_remove_tree(dir);
   return r;
@@ -133,6 +152,7 @@ TEST(RaceRun, StraightCourseToTheFinishThenTheNextLegThenBackToTheMenus) {
             "leg,frame,tick_count,race_phase,car_x,car_y,car_z,car_heading,car_speed,gear,engine_rpm,"
             "throttle,surface,race_clock");
   expect_drives(r.log, 0, 150);
+  EXPECT_TRUE(r.race_view) << "sky and road in the classic view";
   // The first leg ends at the finish, reached with the accelerator alone.
   const log_line *finish = nullptr;
   for (const log_line &l : r.log)

@@ -18,6 +18,7 @@
 #include "flow/flow_menus.h"
 #include "flow/flow_race.h"
 #include "flow/flow_screens.h"
+#include "hud/hud.h"
 #include "gfx/vga.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
@@ -145,22 +146,6 @@ void save(const std::string &name, const picture &p) {
 
 // ---- the race ---------------------------------------------------------------------------------
 
-// The palette steps of the cockpit's set-up: the 3D view's palette (named at
-// the car record's start) at colour 0, the car's (named 11 bytes on, behind
-// the car's code) at 128, shown at once.
-void cockpit_palettes() {
-  ds_set_u8(ds::pic_colour_base, 0);
-  ds_copy_string(uint16_t(ds::path_0a8a + 2), ds::car_record);
-  pal_load(ds::path_0a8a);
-  ds_set_u8(ds::pic_colour_base, 128);
-  ds_copy_string(uint16_t(ds::car_path + 2 + CAR_CODE_LEN), uint16_t(ds::car_record + 11));
-  pal_load(ds::car_path);
-  ega_pal_black();
-  ds_set_u8(ds::pic_colour_base, 0);
-  ega_pal_restore();
-  pal_apply();
-}
-
 // The frame hook (after each frame is drawn): what the test does at frame n.
 void (*frame_script)(int n);
 int frames_drawn;
@@ -187,7 +172,7 @@ class CourseView : public RaceCar {
     ds_set_u8(ds::cars_left, 3);
     ds_set_u8(ds::auto_gearbox, 1);
     ds_set_u8(ds::menu_view, 0);
-    race_routines.cockpit_setup = cockpit_palettes;
+    race_routines.cockpit_setup = cockpit_setup;
     race_routines.odometer_update = frame_drawn;
     frames_drawn = 0;
     frame_script = nullptr;
@@ -287,7 +272,10 @@ INSTANTIATE_TEST_SUITE_P(Legs, CourseViews, ::testing::ValuesIn(VIEW_CASES), [](
 TEST_F(CourseView, MenuLiveViewShowsTheVillageRoad) {
   ds_set_u8(ds::menu_view, 1);
   ds_set_u8(ds::outside_layout, 1);
-  cockpit_palettes();  // the menu's low palette is the 3D view's
+  // The menu's low palette is the 3D view's, which the car record names.
+  ds_set_u8(ds::pic_colour_base, 0);
+  ds_copy_string(uint16_t(ds::path_0a8a + 2), ds::car_record);
+  pal_load(ds::path_0a8a);
   uint32_t remap = ds_u32(ds::colour_remap_ptr);
   for (uint16_t k = 0; k < 32; k++) far_wr8(far_add(remap, k), 0);
   menu_view_hooks.setup();
