@@ -22,6 +22,7 @@
 #include "flow/flow.h"
 #include "flow/flow_files.h"
 #include "flow/flow_race.h"
+#include "hud/hud.h"
 #include "host/host.h"
 #include "host/host_test.h"
 #include "image/ds_map.h"
@@ -117,7 +118,7 @@ void leg_start(uint16_t course, uint8_t leg, uint8_t detail) {
   detail_apply();
   // The top bar's reset at the race start forces the world's rebuild: the
   // leg's sprites were just loaded over the vertex arrays.
-  ds_set_u16(ds::built_cell, 0xFFFF);
+  hud_reset_topbar();
 }
 
 // A camera place: a road cell of a leg and a heading.

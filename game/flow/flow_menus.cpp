@@ -182,6 +182,18 @@ uint16_t menu_move(uint16_t selected, uint16_t key, uint16_t *last_bottom) {
 
 }  // namespace
 
+void menu_view_camera() {
+  ds_set_u16(ds::view_top_row, 22);
+  ds_set_i16(ds::chase_cam_pitch, -16);
+  ds_set_u16(ds::chase_cam_y, 320);
+  ds_set_u16(ds::chase_cam_rise, 62);
+  ds_set_u8(ds::chase_cam_yaw, 128);
+  ds_set_u8(ds::chase_cam_range, 36);
+  ds_set_u8(ds::chase_view, 1);
+  ds_set_u8(ds::chase_cam_manual, 1);
+  ds_set_i8(ds::chase_cam_roll, 0);
+}
+
 uint16_t main_menu() {
   key_wait_reset();
   playdisk_verify();
@@ -196,15 +208,7 @@ uint16_t main_menu() {
   // The live view: the menu scene's objects, then the chase camera looking
   // at the car from the front.
   if (menu_view_hooks.setup) menu_view_hooks.setup();
-  ds_set_u16(ds::view_top_row, 22);
-  ds_set_i16(ds::chase_cam_pitch, -16);
-  ds_set_u16(ds::chase_cam_y, 320);
-  ds_set_u16(ds::chase_cam_rise, 62);
-  ds_set_u8(ds::chase_cam_yaw, 128);
-  ds_set_u8(ds::chase_cam_range, 36);
-  ds_set_u8(ds::chase_view, 1);
-  ds_set_u8(ds::chase_cam_manual, 1);
-  ds_set_i8(ds::chase_cam_roll, 0);
+  menu_view_camera();
   gfx_set_display_offset(0, 0);
   if (menu_view_hooks.frame) menu_view_hooks.frame();
   pal_apply();

@@ -40,3 +40,7 @@ struct menu_view_routines {
   void (*frame)();
 };
 extern menu_view_routines menu_view_hooks;
+
+// The live view's camera, set after the set-up: the chase camera looking at
+// the car from the front, in the menu's top box.
+void menu_view_camera();

@@ -65,13 +65,7 @@ class FlowGame : public HostTest {
   // Scripted keys (HCD_KEYS) for the host that SetUp starts.
   virtual std::string keys() { return ""; }
   void SetUp() override {
-    setenv("HCD_KEYS", keys().c_str(), 1);
-    HostTest::SetUp();
-    unsetenv("HCD_KEYS");
-    host_set_script_probe(flow_script_probe);
-    host_fixture::step = 500000;  // each clock read moves the clock on by 0.5 ms
-    // Ten minutes of the driven clock are far more than any case here takes.
-    host_fixture::give_up = host_fixture::now + 600000000000ull;
+    start_game_run(keys(), flow_script_probe);
     test_load_sample_image();
     portcfg_reset();
     unsetenv("HCD_START_LEG");

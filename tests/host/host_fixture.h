@@ -120,6 +120,18 @@ class HostTest : public ::testing::Test {
     host_shutdown();
     host_test_set_clock(nullptr);
   }
+  // Starts the host for a whole game run: the scripted keys `keys`
+  // (HCD_KEYS) whose waits `probe` answers, each clock read 0.5 ms later than
+  // the last, and ten minutes of that clock at most, far more than any run
+  // of the tests takes.
+  void start_game_run(const std::string &keys, host_script_probe_fn probe) {
+    setenv("HCD_KEYS", keys.c_str(), 1);
+    HostTest::SetUp();
+    unsetenv("HCD_KEYS");
+    host_set_script_probe(probe);
+    host_fixture::step = 500000;
+    host_fixture::give_up = host_fixture::now + 600000000000ull;
+  }
   // Sets the driven clock to `ns` after the tick clock's start.
   static void at(uint64_t ns) { host_fixture::now = host_clock_start() + ns; }
   static void at_seconds(double s) { at(uint64_t(s * 1e9 + 0.5)); }

@@ -280,15 +280,7 @@ TEST_F(CourseView, MenuLiveViewShowsTheVillageRoad) {
   for (uint16_t k = 0; k < 32; k++) far_wr8(far_add(remap, k), 0);
   menu_view_hooks.setup();
   // The main menu's chase camera looking south across the road.
-  ds_set_u16(ds::view_top_row, 22);
-  ds_set_i16(ds::chase_cam_pitch, -16);
-  ds_set_u16(ds::chase_cam_y, 320);
-  ds_set_u16(ds::chase_cam_rise, 62);
-  ds_set_u8(ds::chase_cam_yaw, 128);
-  ds_set_u8(ds::chase_cam_range, 36);
-  ds_set_u8(ds::chase_view, 1);
-  ds_set_u8(ds::chase_cam_manual, 1);
-  ds_set_u8(ds::chase_cam_roll, 0);
+  menu_view_camera();
   for (int i = 0; i < 3; i++) menu_view_hooks.frame();
   EXPECT_EQ(far_rd8(far_add(remap, C_GRASS)), C_GRASS);
   EXPECT_EQ(far_rd8(far_add(remap, C_ASPHALT)), C_ASPHALT);

@@ -39,12 +39,12 @@ int round_int(double v) { return int(std::lround(v)); }
 
 // ---- heights -----------------------------------------------------------------------
 
-bool profiled(const cell_spec &s) {
+bool profiled(const cell_plan &s) {
   return s.feature == cm_feature::crest || s.feature == cm_feature::dip || s.feature == cm_feature::ramp;
 }
 
 // Breaks along z at which the ground's slope may change.
-std::vector<int> z_breaks(const cell_spec &s) {
+std::vector<int> z_breaks(const cell_plan &s) {
   int n = s.feature == cm_feature::ramp ? 2 : profiled(s) ? 8 : 1;
   std::vector<int> z;
   for (int i = 0; i <= n; i++) z.push_back(-H + 2 * H * i / n);
@@ -53,7 +53,7 @@ std::vector<int> z_breaks(const cell_spec &s) {
 
 // The stops from z0 to z1 (both ends): the ground's breaks and every
 // `step` from the cell's south edge.
-std::vector<int> stops(const cell_spec &s, int z0, int z1, int step) {
+std::vector<int> stops(const cell_plan &s, int z0, int z1, int step) {
   std::vector<int> out = {z0, z1};
   for (int z : z_breaks(s))
     if (z > z0 && z < z1) out.push_back(z);
@@ -66,7 +66,7 @@ std::vector<int> stops(const cell_spec &s, int z0, int z1, int step) {
 
 }  // namespace
 
-int cell_road_height(const cell_spec &s, int z) {
+int cell_road_height(const cell_plan &s, int z) {
   double t = double(z + H) / (2 * H);
   switch (s.feature) {
     case cm_feature::ramp: return round_int(s.ramp_south + (s.ramp_north - s.ramp_south) * t);
@@ -76,7 +76,7 @@ int cell_road_height(const cell_spec &s, int z) {
   }
 }
 
-std::string cell_spec::key() const {
+std::string cell_plan::key() const {
   char buf[96];
   snprintf(buf, sizeof buf, "t%d r%d s%d f%d b%d d%d ramp%d,%d v%d side%d p%d", int(terrain), int(road), road_sides,
            int(feature), int(building), drop_sides, ramp_south, ramp_north, variant, roadside, roadside_posts ? 1 : 0);
@@ -100,7 +100,7 @@ struct frame {
 };
 
 struct builder {
-  const cell_spec &s;
+  const cell_plan &s;
   cell_model m;
 
   int h(int z) const { return cell_road_height(s, z); }
@@ -115,7 +115,7 @@ struct builder {
 
   // Ground between x0 and x1 and z0 and z1 in pieces of `step` both ways.
   void ground_area(cm_class k, uint8_t a, uint8_t b, int x0, int x1, int z0, int z1, int step_x, int step_z) {
-    std::vector<int> xs = stops(cell_spec{}, x0, x1, step_x), zs = stops(s, z0, z1, step_z);
+    std::vector<int> xs = stops(cell_plan{}, x0, x1, step_x), zs = stops(s, z0, z1, step_z);
     for (size_t i = 0; i + 1 < zs.size(); i++)
       for (size_t j = 0; j + 1 < xs.size(); j++) ground_piece(k, a, b, xs[j], xs[j + 1], zs[i], zs[i + 1]);
   }
@@ -741,14 +741,14 @@ struct builder {
 
 }  // namespace
 
-cell_model cell_build(const cell_spec &spec) {
-  builder b{spec, {}};
+cell_model cell_build(const cell_plan &plan) {
+  builder b{plan, {}};
   b.build();
   return b.m;
 }
 
-int cell_post_faces(const cell_spec &spec) {
-  cell_spec without = spec;
+int cell_post_faces(const cell_plan &plan) {
+  cell_plan without = plan;
   without.roadside_posts = false;
-  return cell_build(spec).face_count() - cell_build(without).face_count();
+  return cell_build(plan).face_count() - cell_build(without).face_count();
 }

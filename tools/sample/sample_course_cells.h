@@ -18,7 +18,7 @@ enum class cm_feature : uint8_t {
 };
 enum class cm_building : uint8_t { none, house, barn, church, lighthouse };
 
-struct cell_spec {
+struct cell_plan {
   cm_terrain terrain = cm_terrain::grass;
   cm_road road = cm_road::none;
   uint8_t road_sides = 0;  // in the model's frame: N|S straight, S|E curve, N|S|E junction, N dead end
@@ -40,10 +40,10 @@ constexpr int ROAD_HALF = 240;
 constexpr int LEVEL_STEP = 256;
 constexpr int LANE_OFFSET = 120;  // lane centre from the road's centre line
 
-cell_model cell_build(const cell_spec &spec);
+cell_model cell_build(const cell_plan &plan);
 // The road height of a cell at a point of its own frame (ramps, crests and
 // dips rise and fall along z).
-int cell_road_height(const cell_spec &spec, int z);
+int cell_road_height(const cell_plan &plan, int z);
 // How many faces of a model built with roadside posts are the posts (the
 // last faces): the same cell without them is a trim entry.
-int cell_post_faces(const cell_spec &spec);
+int cell_post_faces(const cell_plan &plan);

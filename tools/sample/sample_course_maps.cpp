@@ -271,7 +271,7 @@ int cell_hash(int cell) {
   return int(h >> 24);
 }
 
-bool posts_possible(const cell_spec &s) {
+bool posts_possible(const cell_plan &s) {
   return s.road == cm_road::asphalt && s.feature == cm_feature::none &&
          (s.road_sides == (SIDE_N | SIDE_S) || s.road_sides == (SIDE_S | SIDE_E));
 }
@@ -281,21 +281,21 @@ bool posts_possible(const cell_spec &s) {
 struct model_pool {
   model_directory dir;
   std::map<std::string, int> index;
-  std::vector<cell_spec> specs;
+  std::vector<cell_plan> plans;
 
-  int find(const cell_spec &s) const {
+  int find(const cell_plan &s) const {
     auto it = index.find(s.key());
     return it == index.end() ? -1 : it->second;
   }
-  int add(const cell_spec &s) {
+  int add(const cell_plan &s) {
     int e = dir.add(cell_build(s).bytes());
     index[s.key()] = e;
-    specs.push_back(s);
+    plans.push_back(s);
     if (posts_possible(s) && s.roadside_posts) {  // the same without posts: a trim entry
-      cell_spec bare = s;
+      cell_plan bare = s;
       bare.roadside_posts = false;
       index[bare.key()] = dir.add_trim(cell_post_faces(s));
-      specs.push_back(bare);
+      plans.push_back(bare);
     }
     return e;
   }
@@ -303,20 +303,20 @@ struct model_pool {
 
 constexpr int SHARED_MODELS = 64, COURSE_MODELS = 192;
 
-cell_spec terrain_spec(cm_terrain t, uint8_t variant = 0) {
-  cell_spec s;
+cell_plan terrain_plan(cm_terrain t, uint8_t variant = 0) {
+  cell_plan s;
   s.terrain = t;
   s.variant = variant;
   return s;
 }
 
-bool roadside_possible(const cell_spec &s) {
+bool roadside_possible(const cell_plan &s) {
   return (s.road == cm_road::asphalt || s.road == cm_road::gravel) && s.feature == cm_feature::none &&
          (s.road_sides == (SIDE_N | SIDE_S) || s.road_sides == (SIDE_S | SIDE_E));
 }
 
-cell_spec road_spec(cm_road r, uint8_t sides, cm_feature f = cm_feature::none, uint8_t roadside = 0) {
-  cell_spec s;
+cell_plan road_plan(cm_road r, uint8_t sides, cm_feature f = cm_feature::none, uint8_t roadside = 0) {
+  cell_plan s;
   s.road = r;
   s.road_sides = sides;
   s.feature = f;
@@ -332,30 +332,30 @@ const model_pool &shared_pool() {
   static const model_pool pool = [] {
     model_pool p;
     for (cm_terrain t : {cm_terrain::grass, cm_terrain::crops, cm_terrain::plough, cm_terrain::forest})
-      for (uint8_t v = 0; v < 2; v++) p.add(terrain_spec(t, v));
+      for (uint8_t v = 0; v < 2; v++) p.add(terrain_plan(t, v));
     for (uint8_t shore : SHORE_SHAPES) {
-      cell_spec w = terrain_spec(cm_terrain::water);
+      cell_plan w = terrain_plan(cm_terrain::water);
       w.drop_sides = shore;
       p.add(w);
     }
-    p.add(terrain_spec(cm_terrain::sand));
-    p.add(terrain_spec(cm_terrain::mound));
+    p.add(terrain_plan(cm_terrain::sand));
+    p.add(terrain_plan(cm_terrain::mound));
     const uint8_t straight = SIDE_N | SIDE_S, curve = SIDE_S | SIDE_E, tee = SIDE_N | SIDE_S | SIDE_E;
     for (uint8_t sides : {straight, curve})
-      for (uint8_t side = 0; side < 3; side++) p.add(road_spec(cm_road::asphalt, sides, cm_feature::none, side));
-    for (uint8_t sides : {tee, uint8_t(SIDE_N)}) p.add(road_spec(cm_road::asphalt, sides));
-    p.add(road_spec(cm_road::asphalt, SIDE_N, cm_feature::start));
-    p.add(road_spec(cm_road::asphalt, straight, cm_feature::finish));
-    p.add(road_spec(cm_road::bridge, straight));
-    p.add(road_spec(cm_road::asphalt, straight, cm_feature::crest));
-    p.add(road_spec(cm_road::asphalt, straight, cm_feature::dip));
-    p.add(road_spec(cm_road::asphalt, straight, cm_feature::walls));
-    p.add(road_spec(cm_road::cobbles, straight, cm_feature::village));
-    for (uint8_t sides : {straight, curve, uint8_t(SIDE_N)}) p.add(road_spec(cm_road::gravel, sides));
-    p.add(road_spec(cm_road::gravel, straight, cm_feature::none, 1));
-    for (cm_feature f : {cm_feature::rain, cm_feature::snow, cm_feature::wind}) p.add(road_spec(cm_road::asphalt, straight, f));
+      for (uint8_t side = 0; side < 3; side++) p.add(road_plan(cm_road::asphalt, sides, cm_feature::none, side));
+    for (uint8_t sides : {tee, uint8_t(SIDE_N)}) p.add(road_plan(cm_road::asphalt, sides));
+    p.add(road_plan(cm_road::asphalt, SIDE_N, cm_feature::start));
+    p.add(road_plan(cm_road::asphalt, straight, cm_feature::finish));
+    p.add(road_plan(cm_road::bridge, straight));
+    p.add(road_plan(cm_road::asphalt, straight, cm_feature::crest));
+    p.add(road_plan(cm_road::asphalt, straight, cm_feature::dip));
+    p.add(road_plan(cm_road::asphalt, straight, cm_feature::walls));
+    p.add(road_plan(cm_road::cobbles, straight, cm_feature::village));
+    for (uint8_t sides : {straight, curve, uint8_t(SIDE_N)}) p.add(road_plan(cm_road::gravel, sides));
+    p.add(road_plan(cm_road::gravel, straight, cm_feature::none, 1));
+    for (cm_feature f : {cm_feature::rain, cm_feature::snow, cm_feature::wind}) p.add(road_plan(cm_road::asphalt, straight, f));
     for (cm_building b : {cm_building::house, cm_building::barn, cm_building::church, cm_building::lighthouse}) {
-      cell_spec s = terrain_spec(cm_terrain::grass);
+      cell_plan s = terrain_plan(cm_terrain::grass);
       s.building = b;
       p.add(s);
       if (b == cm_building::house) {
@@ -363,8 +363,8 @@ const model_pool &shared_pool() {
         p.add(s);
       }
     }
-    if (int(p.specs.size()) > SHARED_MODELS) {
-      fprintf(stderr, "sample courses: %zu shared models\n", p.specs.size());
+    if (int(p.plans.size()) > SHARED_MODELS) {
+      fprintf(stderr, "sample courses: %zu shared models\n", p.plans.size());
       abort();
     }
     return p;
@@ -375,7 +375,7 @@ const model_pool &shared_pool() {
 // ---- compiling a map -----------------------------------------------------------------------------
 
 struct placed_cell {
-  cell_spec spec;
+  cell_plan plan;
   int q = 0, level = 0;
   bool road = false;
   char c = '.';
@@ -462,9 +462,9 @@ struct compiler {
         int k = up ? i : n - 1 - i;  // steps from the low end
         placed_cell &p = out.cells[run[i]];
         p.level = up ? lb : la;
-        p.spec.feature = cm_feature::ramp;
-        p.spec.ramp_south = int16_t(LEVEL_STEP * k / n);
-        p.spec.ramp_north = int16_t(LEVEL_STEP * (k + 1) / n);
+        p.plan.feature = cm_feature::ramp;
+        p.plan.ramp_south = int16_t(LEVEL_STEP * k / n);
+        p.plan.ramp_north = int16_t(LEVEL_STEP * (k + 1) / n);
         p.q = up ? axis : axis + 2;  // the model's north towards the high end
       }
     }
@@ -477,14 +477,14 @@ struct compiler {
     if (!road_shape(mask, &shape, &q)) return fail(cell, "a road cell needs a road beside it");
     if (e.straight_only && shape != (SIDE_N | SIDE_S)) return fail(cell, "this piece of road must be straight");
     if (e.feature == cm_feature::start && shape != SIDE_N) return fail(cell, "the start is the end of a road");
-    bool ramp = p.spec.feature == cm_feature::ramp;
+    bool ramp = p.plan.feature == cm_feature::ramp;
     if (ramp && e.feature != cm_feature::none) return fail(cell, "a ramp carries a plain road");
-    cell_spec s = road_spec(e.road, shape, ramp ? cm_feature::ramp : e.feature, uint8_t((cell_hash(cell) >> 1) % 3));
-    s.ramp_south = p.spec.ramp_south;
-    s.ramp_north = p.spec.ramp_north;
+    cell_plan s = road_plan(e.road, shape, ramp ? cm_feature::ramp : e.feature, uint8_t((cell_hash(cell) >> 1) % 3));
+    s.ramp_south = p.plan.ramp_south;
+    s.ramp_north = p.plan.ramp_north;
     s.roadside_posts = posts_possible(s) && (cell_hash(cell) & 1);
     if (!ramp) p.q = q;
-    p.spec = s;
+    p.plan = s;
     if (e.feature == cm_feature::start) {
       if (out.start >= 0) return fail(cell, "a second start");
       out.start = cell;
@@ -499,13 +499,13 @@ struct compiler {
 
   void scenery_cell(int cell, placed_cell &p, const legend_entry &e) {
     int h = cell_hash(cell);
-    p.spec = terrain_spec(e.terrain, e.terrain == cm_terrain::water ? 0 : uint8_t((h >> 2) & 1));
-    p.spec.building = e.building;
+    p.plan = terrain_plan(e.terrain, e.terrain == cm_terrain::water ? 0 : uint8_t((h >> 2) & 1));
+    p.plan.building = e.building;
     p.q = h & 3;
     if (e.building != cm_building::none) {
-      p.spec.variant = uint8_t((h >> 3) & 1);
-      if (e.building == cm_building::church || e.building == cm_building::barn) p.spec.variant = 0;
-      if (e.building == cm_building::lighthouse) p.spec.variant = 0, p.q = 0;
+      p.plan.variant = uint8_t((h >> 3) & 1);
+      if (e.building == cm_building::church || e.building == cm_building::barn) p.plan.variant = 0;
+      if (e.building == cm_building::lighthouse) p.plan.variant = 0, p.q = 0;
       for (int i = 0; i < 4; i++)
         if (is_road(neighbour(cell, i))) {
           p.q = i;  // its front towards the road
@@ -521,25 +521,25 @@ struct compiler {
     for (int i = 0; i < 4; i++) {
       int n = neighbour(cell, i);
       if (n < 0) continue;
-      if (p.spec.terrain == cm_terrain::water) {
+      if (p.plan.terrain == cm_terrain::water) {
         if (!is_water(n)) world |= SIDES[i];
         continue;
       }
-      if (is_ramp(n) || p.spec.feature == cm_feature::ramp) continue;
+      if (is_ramp(n) || p.plan.feature == cm_feature::ramp) continue;
       int d = p.level - out.cells[n].level;
       if (d > 1) return fail(cell, "the ground drops more than one level");
       if (d == 1) world |= SIDES[i];
     }
-    if (p.spec.terrain == cm_terrain::water && !p.road) {  // the fewest water models
+    if (p.plan.terrain == cm_terrain::water && !p.road) {  // the fewest water models
       for (uint8_t shape : SHORE_SHAPES)
         for (int t = 0; t < 4; t++)
           if (turn_mask(shape, t) == world) {
             p.q = t;
-            p.spec.drop_sides = shape;
+            p.plan.drop_sides = shape;
             return true;
           }
     }
-    p.spec.drop_sides = turn_mask(world, 4 - (p.q & 3));
+    p.plan.drop_sides = turn_mask(world, 4 - (p.q & 3));
     return true;
   }
 
@@ -548,7 +548,7 @@ struct compiler {
     const placed_cell &p = out.cells[cell];
     uint8_t model_side = turn_mask(SIDES[side], 4 - (p.q & 3));
     int z = model_side == SIDE_N ? CELL_HALF : model_side == SIDE_S ? -CELL_HALF : 0;
-    return p.level * LEVEL_STEP + cell_road_height(p.spec, z);
+    return p.level * LEVEL_STEP + cell_road_height(p.plan, z);
   }
 
   bool heights_join() {
@@ -585,12 +585,12 @@ struct course_models {
   model_pool own;
   std::string err;
 
-  int number(const cell_spec &s) {
+  int number(const cell_plan &s) {
     int n = shared_pool().find(s);
     if (n >= 0) return n;
     n = own.find(s);
     if (n < 0) {
-      if (int(own.specs.size()) >= COURSE_MODELS) {
+      if (int(own.plans.size()) >= COURSE_MODELS) {
         err = "more than 192 models of a course";
         return -1;
       }
@@ -598,10 +598,10 @@ struct course_models {
     }
     return SHARED_MODELS + n;
   }
-  const cell_spec &spec(int model) const {
-    return model < SHARED_MODELS ? shared_pool().specs[size_t(model)] : own.specs[size_t(model - SHARED_MODELS)];
+  const cell_plan &plan(int model) const {
+    return model < SHARED_MODELS ? shared_pool().plans[size_t(model)] : own.plans[size_t(model - SHARED_MODELS)];
   }
-  int count() const { return SHARED_MODELS + int(own.specs.size()); }
+  int count() const { return SHARED_MODELS + int(own.plans.size()); }
 };
 
 bool compile(const char *const rows[ROWS], const char *const levels[ROWS], course_models *models, compiled_map *out,
@@ -614,7 +614,7 @@ bool compile(const char *const rows[ROWS], const char *const levels[ROWS], cours
   }
   for (int cell = 0; cell < CELLS; cell++) {
     placed_cell &p = c.out.cells[cell];
-    int n = models ? models->number(p.spec) : shared_pool().find(p.spec);
+    int n = models ? models->number(p.plan) : shared_pool().find(p.plan);
     if (n < 0) {
       if (!models) c.fail(cell, "no shared model fits");
       *err = models ? models->err : c.err;
@@ -648,7 +648,7 @@ constexpr int L = LANE_OFFSET;
 
 uint16_t branch_link(int lo) { return uint16_t(lo & 0x3F); }
 
-std::vector<lane_record> cell_lanes(const cell_spec &s) {
+std::vector<lane_record> cell_lanes(const cell_plan &s) {
   const uint16_t N = 0, E = 1, S = 2;
   std::vector<lane_record> r;
   auto arc = [](int radius, double deg) {
@@ -703,9 +703,9 @@ std::vector<uint8_t> lanes_file(const course_models *models) {
   std::map<std::vector<uint8_t>, uint16_t> lists;
   for (int model = 0; model < 256; model++) {
     std::vector<lane_record> recs;
-    const cell_spec *s = nullptr;
-    if (model < SHARED_MODELS && model < int(shared_pool().specs.size())) s = &shared_pool().specs[size_t(model)];
-    else if (models && model >= SHARED_MODELS && model < models->count()) s = &models->spec(model);
+    const cell_plan *s = nullptr;
+    if (model < SHARED_MODELS && model < int(shared_pool().plans.size())) s = &shared_pool().plans[size_t(model)];
+    else if (models && model >= SHARED_MODELS && model < models->count()) s = &models->plan(model);
     if (s) recs = cell_lanes(*s);
     std::vector<uint8_t> list = {uint8_t(recs.size())};
     for (const lane_record &r : recs) {
@@ -736,7 +736,7 @@ std::vector<int> road_path(const compiled_map &m) {
       int r = cell / COLS + SIDE_DROW[s], c = cell % COLS + SIDE_DCOL[s];
       if (r < 0 || r >= ROWS || c < 0 || c >= COLS) continue;
       int n = r * COLS + c;
-      if (!m.cells[n].road || prev[size_t(n)] != -2 || !(turn_mask(m.cells[cell].spec.road_sides, m.cells[cell].q) & SIDES[s]))
+      if (!m.cells[n].road || prev[size_t(n)] != -2 || !(turn_mask(m.cells[cell].plan.road_sides, m.cells[cell].q) & SIDES[s]))
         continue;
       prev[size_t(n)] = cell;
       queue.push_back(n);
@@ -760,7 +760,7 @@ std::vector<uint8_t> rival_route(const compiled_map &m, const std::vector<int> &
   std::vector<uint8_t> route;
   for (size_t i = 1; i + 1 < path.size(); i++) {
     const placed_cell &p = m.cells[path[i]];
-    if (p.spec.road_sides != (SIDE_N | SIDE_S | SIDE_E)) continue;
+    if (p.plan.road_sides != (SIDE_N | SIDE_S | SIDE_E)) continue;
     int in = side_index(turn_mask(SIDES[side_towards(path[i], path[i - 1])], 4 - p.q));
     int out = side_index(turn_mask(SIDES[side_towards(path[i], path[i + 1])], 4 - p.q));
     int straight = in == 1 ? 0 : (in + 2) & 3;  // from the east the main road goes on north
@@ -806,7 +806,7 @@ world_pos cell_point(const compiled_map &m, int cell, int vx, int vz) {
   }
   int col = cell % COLS, row = cell / COLS;
   return {col * 1024 + 512 + x / 4, (ROWS - 1 - row) * 1024 + 512 + z / 4,
-          (p.level + SAMPLE_BASE_LEVEL) * LEVEL_STEP + cell_road_height(p.spec, vz)};
+          (p.level + SAMPLE_BASE_LEVEL) * LEVEL_STEP + cell_road_height(p.plan, vz)};
 }
 
 void put_object(leg_map_writer &w, int i, uint16_t type, const world_pos &pos, uint16_t heading) {
@@ -883,7 +883,7 @@ std::vector<uint8_t> leg_map_file(const compiled_map &m, int start, uint16_t hea
   }
   int moving = objects;
   for (int cell = 0; cell < CELLS; cell++) {  // cars parked in the village streets
-    if (m.cells[cell].spec.feature != cm_feature::village || objects >= 12) continue;
+    if (m.cells[cell].plan.feature != cm_feature::village || objects >= 12) continue;
     uint16_t along = heading_of_side(m.cells[cell].q & 3);
     uint8_t model = objects & 1 ? VEHICLE_HATCHBACK : VEHICLE_VAN;
     put_object(w, objects, uint16_t(OBJ_PARKED | model), cell_point(m, cell, ROAD_HALF + 160, -300), along);
@@ -924,12 +924,12 @@ const std::vector<built_course> &built_courses() {
 }
 
 std::vector<uint8_t> stage_file(const course_models &m) {
-  if (m.own.specs.empty()) {  // a course of shared models only still has a stage
+  if (m.own.plans.empty()) {  // a course of shared models only still has a stage
     model_directory d;
-    d.add(cell_build(cell_spec{}).bytes());
+    d.add(cell_build(cell_plan{}).bytes());
     return d.bytes(1);
   }
-  return m.own.dir.bytes(int(m.own.specs.size()));
+  return m.own.dir.bytes(int(m.own.plans.size()));
 }
 
 const compiled_map &menu_map() {
