@@ -27,20 +27,13 @@
 
 namespace {
 
-// Names and tails of the race's files in the game image.
-constexpr uint16_t SPRITES_TAIL = 0x11AE;   // behind the leg letter: loaded to DS:2500
-constexpr uint16_t STAGE_TAIL = 0x11B3;     // the course's stage: cell models from 64
-constexpr uint16_t VEHICLES_TAIL = 0x11B9, LANES_TAIL = 0x11BF;
-constexpr uint16_t CAR_MODEL_TAIL = 0x11C5;  // behind the car code
-constexpr uint16_t RIVAL_NAME_TAIL = 0x11CA;
-constexpr uint16_t LEG_MAP_TAIL = 0x11E4;
 // The rivals' files: the mode the name file opens with and the data's tail.
 struct rival_files {
   uint16_t car, name, name_mode, data_tail, data;
 };
 constexpr rival_files RIVALS[2] = {
-    {ds::rival1_car, ds::rival1_name, 0x11CF, 0x11D2, ds::rival1_data},
-    {ds::rival2_car, ds::rival2_name, 0x11DC, 0x11DF, ds::rival2_data},
+    {ds::rival1_car, ds::rival1_name, ds::rival1_name_mode, ds::tail_rival1_data, ds::rival1_data},
+    {ds::rival2_car, ds::rival2_name, ds::rival2_name_mode, ds::tail_rival2_data, ds::rival2_data},
 };
 constexpr uint16_t RIVAL_NAME_BYTES = 19;
 constexpr uint16_t RIVAL_DATA_ROOM = 2280;  // each rival's data ends where the next begins
@@ -119,7 +112,7 @@ void rival_load(const rival_files &rival) {
   uint16_t code = uint16_t(ds::car_table + ds_u8(rival.car) * CAR_CODE_WIDTH);
   ds_copy(RIVAL_PATH_CODE, code, CAR_CODE_LEN);
   uint16_t tail_at = uint16_t(RIVAL_PATH_CODE + CAR_CODE_LEN);
-  ds_copy_string(tail_at, RIVAL_NAME_TAIL);
+  ds_copy_string(tail_at, ds::tail_rival_name);
   uint16_t stream = crt_fopen(ds::path_0aca, rival.name_mode);
   if (stream) {
     crt_fread(ds_far(rival.name), 1, RIVAL_NAME_BYTES, stream);
@@ -191,7 +184,7 @@ void leg_map_load() {
   bool menu = ds_u8(ds::menu_view) != 0;
   uint16_t loaded = 0;
   if (!menu) {
-    scene_path_set(uint8_t('A' + ds_u8(ds::leg_index)), LEG_MAP_TAIL);
+    scene_path_set(uint8_t('A' + ds_u8(ds::leg_index)), ds::tail_leg_map);
     loaded = file_load_near_max(ds::scene_path, ds::leg_map, 0x10000u - ds::leg_map);
     if (portcfg.weight > 1)
       ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
@@ -219,7 +212,7 @@ void stage_load_objects() {
 
   if (!menu) {
     // The leg's sprites: the file ends before the sprite list at DS:8902.
-    scene_path_set(ds_u8(uint16_t(ds::leg_letters + ds_u8(ds::leg_index))), SPRITES_TAIL);
+    scene_path_set(ds_u8(uint16_t(ds::leg_letters + ds_u8(ds::leg_index))), ds::tail_sprites);
     file_load_near_max(ds::scene_path, ds::pic_buf, uint32_t(ds::sprite_key - ds::pic_buf));
   }
   leg_map_load();
@@ -230,18 +223,18 @@ void stage_load_objects() {
     race_call(race_routines.enh_sprites_loaded);
     // The course's stage, vehicles and lanes: their tails replace the
     // leg's letter.
-    ds_copy_string(ds::scene_path_letter, STAGE_TAIL);
+    ds_copy_string(ds::scene_path_letter, ds::tail_stage);
     file_load_far(ds::scene_path, ds_u32(ds::stage_buf_ptr));
     ds_set_u8(ds::scene_loaded, 0);
     ds_set_u8(ds::scene_path_letter, 0);
     if (!ds_u8(ds::course_no_models)) {
-      ds_copy_string(ds::scene_path_letter, VEHICLES_TAIL);
+      ds_copy_string(ds::scene_path_letter, ds::tail_vehicles);
       file_load_far(ds::scene_path, ds_u32(ds::vehicle_models_ptr));
-      ds_copy_string(ds::scene_path_letter, LANES_TAIL);
+      ds_copy_string(ds::scene_path_letter, ds::tail_lanes);
       file_load_far(ds::scene_path, ds_u32(ds::lane_buf_ptr));
     }
   }
-  ds_copy_string(uint16_t(ds::car_path + 2 + CAR_CODE_LEN), CAR_MODEL_TAIL);
+  ds_copy_string(uint16_t(ds::car_path + 2 + CAR_CODE_LEN), ds::tail_car_model);
   file_load_far(ds::car_path, ds_u32(ds::object_models_ptr));
 
   if (ds_u8(ds::rivals_on) && !menu)

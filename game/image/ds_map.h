@@ -107,6 +107,19 @@ constexpr uint16_t radio_file_tail = 0x0FB9;  // char[5]: tail of the radio-stat
 constexpr uint16_t theme_file_name = 0x0FBE;  // char[13]: file name of the title theme music block
 constexpr uint16_t odometer_acc = 0x1186;  // u32: odometer accumulator, cleared when the car is reset
 constexpr uint16_t car_record = 0x118A;  // bytes: the loaded car's record: file-name strings first, then i16 parameter words; word n lies at DS:118A+2n; the car physics reads its handling words from here
+// The names of a leg's files, tails inside the car record's strings: each is
+// put behind a course or car code in a path buffer by the leg's loads.
+constexpr uint16_t tail_sprites = 0x11AE;  // char[]: behind the leg's letter in scene_path: the leg's sprite file, loaded to DS:2500
+constexpr uint16_t tail_stage = 0x11B3;  // char[]: in place of the leg's letter: the course's stage file (into stage_buf_ptr)
+constexpr uint16_t tail_vehicles = 0x11B9;  // char[]: in place of the leg's letter: the vehicle models (into vehicle_models_ptr)
+constexpr uint16_t tail_lanes = 0x11BF;  // char[]: in place of the leg's letter: the traffic lanes (into lane_buf_ptr)
+constexpr uint16_t tail_car_model = 0x11C5;  // char[]: behind the car code in car_path: the car's model (into object_models_ptr)
+constexpr uint16_t tail_rival_name = 0x11CA;  // char[]: behind a rival's car code: the file whose first 19 bytes are the rival's name
+constexpr uint16_t rival1_name_mode = 0x11CF;  // char[]: open mode of the first rival's name file
+constexpr uint16_t tail_rival1_data = 0x11D2;  // char[]: behind the first rival's car code: its data (to rival1_data)
+constexpr uint16_t rival2_name_mode = 0x11DC;  // char[]: open mode of the second rival's name file
+constexpr uint16_t tail_rival2_data = 0x11DF;  // char[]: behind the second rival's car code: its data (to rival2_data)
+constexpr uint16_t tail_leg_map = 0x11E4;  // char[]: behind the leg's letter in scene_path: the leg map (to leg_map)
 constexpr uint16_t car_shift_throttle = 0x1232;  // u16: car word 84: throttle given after an up-shift (doubled for N->1st)
 constexpr uint16_t car_down_throttle = 0x1234;  // u16: car word 85: throttle given after a down-shift (doubled for ->R)
 constexpr uint16_t overrev_count = 0x1246;  // i16: car word 94: over-rev accumulator 0..15
@@ -774,5 +787,6 @@ inline constexpr uint16_t clip_blob[5] = {0x4418, 0x441E, 0x4423, 0x442C, 0x4435
 inline constexpr uint16_t clip_thin[5] = {0x452F, 0x4535, 0x453A, 0x4543, 0x4546};         // thin lines
 constexpr uint16_t around_limit_ab = 0x3EEE;  // u16: view width W: the first edge of the face under the camera is filled when its x is below it
 constexpr uint16_t around_limit_bc = 0x3F1B;  // u16: view width W: likewise for the second edge
+inline constexpr uint16_t sprite_clip_width[2] = {0x2B94, 0x2B9B};  // u16 each: the view's width in pixels, the sprite blitter's horizontal clip
 
 }  // namespace rseg

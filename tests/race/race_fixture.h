@@ -108,17 +108,17 @@ class RaceHost : public HostTest {
   // Names the leg's files in the image and writes them, each filled with
   // its own byte.
   void leg_files(const leg_file_sizes &sizes = {}) {
-    put_text(0x11AE, ".SPR");
-    put_text(0x11B3, ".STG");
-    put_text(0x11B9, ".VEH");
-    put_text(0x11BF, ".LAN");
-    put_text(0x11C5, ".MOD");
-    put_text(0x11CA, ".LST");
-    put_text(0x11CF, "rb");
-    put_text(0x11D2, ".RV1");
-    put_text(0x11DC, "rb");
-    put_text(0x11DF, ".RV2");
-    put_text(0x11E4, ".MAP");
+    put_text(ds::tail_sprites, ".SPR");
+    put_text(ds::tail_stage, ".STG");
+    put_text(ds::tail_vehicles, ".VEH");
+    put_text(ds::tail_lanes, ".LAN");
+    put_text(ds::tail_car_model, ".MOD");
+    put_text(ds::tail_rival_name, ".LST");
+    put_text(ds::rival1_name_mode, "rb");
+    put_text(ds::tail_rival1_data, ".RV1");
+    put_text(ds::rival2_name_mode, "rb");
+    put_text(ds::tail_rival2_data, ".RV2");
+    put_text(ds::tail_leg_map, ".MAP");
     put_text(ds::scene_path, "C:STEST01");
     put_text(ds::car_path, "C:CTEST");
     put_text(ds::car_table, "CTEST");

@@ -40,12 +40,14 @@ struct place {
   uint16_t at;
   operand value;
 };
+using namespace rseg;
 const place PLACES[] = {
-    {0x4220, W}, {0x4226, W_M8000}, {0x422B, W_M32}, {0x4234, W}, {0x423D, W_M32},
-    {0x435D, W}, {0x4363, W_M8000}, {0x4368, W_M32}, {0x4371, W}, {0x437A, W_M32},
-    {0x4418, W}, {0x441E, W_M8000}, {0x4423, W_M32}, {0x442C, W}, {0x4435, W_M32},
-    {0x452F, W_M32}, {0x4535, W_P7FE0}, {0x453A, W_M32}, {0x4543, W_M32}, {0x4546, W_M32},
-    {0x3EEE, W}, {0x3F1B, W}, {0x2B94, PX}, {0x2B9B, PX},
+    {clip_fill[0], W}, {clip_fill[1], W_M8000}, {clip_fill[2], W_M32}, {clip_fill[3], W}, {clip_fill[4], W_M32},
+    {clip_fill_class0[0], W}, {clip_fill_class0[1], W_M8000}, {clip_fill_class0[2], W_M32},
+    {clip_fill_class0[3], W}, {clip_fill_class0[4], W_M32},
+    {clip_blob[0], W}, {clip_blob[1], W_M8000}, {clip_blob[2], W_M32}, {clip_blob[3], W}, {clip_blob[4], W_M32},
+    {clip_thin[0], W_M32}, {clip_thin[1], W_P7FE0}, {clip_thin[2], W_M32}, {clip_thin[3], W_M32}, {clip_thin[4], W_M32},
+    {around_limit_ab, W}, {around_limit_bc, W}, {sprite_clip_width[0], PX}, {sprite_clip_width[1], PX},
 };
 
 class ViewModes : public RaceImage, public ::testing::WithParamInterface<view_case> {};

@@ -21,17 +21,17 @@ struct image_text {
   const char *text;
 };
 const image_text LEG_LOAD_TEXTS[] = {
-    {0x11AE, SAMPLE_SPRITES_TAIL},     // behind the leg's letter: the sprite file
-    {0x11B3, SAMPLE_STAGE_TAIL},       // the stage file
-    {0x11B9, SAMPLE_VEHICLES_TAIL},    // vehicle models
-    {0x11BF, SAMPLE_LANES_TAIL},       // lanes
-    {0x11C5, SAMPLE_MODEL_TAIL},       // behind the car code: the car's model
-    {0x11CA, SAMPLE_RIVAL_NAME_TAIL},  // behind a rival's car code: its name
-    {0x11CF, "rb"},                    // open mode of the first rival's name
-    {0x11D2, SAMPLE_MODEL_TAIL},       // the first rival's data
-    {0x11DC, "rb"},                    // open mode of the second rival's name
-    {0x11DF, SAMPLE_MODEL_TAIL},       // the second rival's data
-    {0x11E4, SAMPLE_LEG_MAP_TAIL},     // behind the leg's letter: the leg map
+    {ds::tail_sprites, SAMPLE_SPRITES_TAIL},         // behind the leg's letter: the sprite file
+    {ds::tail_stage, SAMPLE_STAGE_TAIL},             // the stage file
+    {ds::tail_vehicles, SAMPLE_VEHICLES_TAIL},       // vehicle models
+    {ds::tail_lanes, SAMPLE_LANES_TAIL},             // lanes
+    {ds::tail_car_model, SAMPLE_MODEL_TAIL},         // behind the car code: the car's model
+    {ds::tail_rival_name, SAMPLE_RIVAL_NAME_TAIL},   // behind a rival's car code: its name
+    {ds::rival1_name_mode, "rb"},                    // open mode of the first rival's name
+    {ds::tail_rival1_data, SAMPLE_MODEL_TAIL},       // the first rival's data
+    {ds::rival2_name_mode, "rb"},                    // open mode of the second rival's name
+    {ds::tail_rival2_data, SAMPLE_MODEL_TAIL},       // the second rival's data
+    {ds::tail_leg_map, SAMPLE_LEG_MAP_TAIL},         // behind the leg's letter: the leg map
 };
 
 void put_texts(sample_image *img) {

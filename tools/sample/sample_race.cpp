@@ -9,13 +9,14 @@ namespace {
 // gives them their values: the ordinary fill's clip record, the thin line's,
 // the face-under-camera filler's two limits, the sprite blitter's two widths,
 // the class-0 fill's record and the blob's record.
+using namespace rseg;
 constexpr uint16_t VIEW_PATCH_SITES[24] = {
-    0x4220, 0x4226, 0x422B, 0x4234, 0x423D,  // fill, ordinary faces: W, W-8000, W-32, W, W-32
-    0x452F, 0x4535, 0x453A, 0x4543, 0x4546,  // thin lines: W-32, W+7FE0, W-32, W-32, W-32
-    0x3EEE, 0x3F1B,                          // face under the camera: W, W
-    0x2B94, 0x2B9B,                          // sprite blitter: the width in pixels
-    0x435D, 0x4363, 0x4368, 0x4371, 0x437A,  // fill, class-0 faces
-    0x4418, 0x441E, 0x4423, 0x442C, 0x4435,  // blobs
+    clip_fill[0], clip_fill[1], clip_fill[2], clip_fill[3], clip_fill[4],  // W, W-8000, W-32, W, W-32
+    clip_thin[0], clip_thin[1], clip_thin[2], clip_thin[3], clip_thin[4],  // W-32, W+7FE0, W-32, W-32, W-32
+    around_limit_ab, around_limit_bc,                                      // face under the camera: W, W
+    sprite_clip_width[0], sprite_clip_width[1],                            // sprite blitter: the width in pixels
+    clip_fill_class0[0], clip_fill_class0[1], clip_fill_class0[2], clip_fill_class0[3], clip_fill_class0[4],
+    clip_blob[0], clip_blob[1], clip_blob[2], clip_blob[3], clip_blob[4],
 };
 
 }  // namespace
