@@ -22,6 +22,7 @@
 #include "flow/flow.h"
 #include "flow/flow_files.h"
 #include "flow/flow_race.h"
+#include "flow/flow_start.h"
 #include "hud/hud.h"
 #include "host/host.h"
 #include "host/host_test.h"
@@ -86,16 +87,10 @@ bool game_started() {
   std::vector<uint8_t> exe = sample_program_file();
   if (!mem_load_exe_buffer("HDASH.EXE", exe.data(), exe.size(), err, sizeof err)) return false;
   portcfg_reset();
-  race_routines_reset();
   host_set_game_dir(game_dir.c_str());
   enh_init(false, 1, 2, 100, 70, 7);
-  modules_init();
-  config_load();
-  kbd_install();
-  snd_init();
-  mem_alloc_all();
-  frame_buffers_init();
-  flow_race_install();
+  modules_init();  // every module's entries, as the program installs them
+  game_start();
   shared_scene_load();
   if (playdisk_load() != 0) return false;
   race_opponents_pick();
@@ -113,9 +108,7 @@ void leg_start(uint16_t course, uint8_t leg, uint8_t detail) {
   ds_set_u8(ds::chase_view, 0);
   ds_set_u8(ds::detail_level, detail);
   stage_load_objects();
-  car_leg_reset();
-  build_colour_remap();
-  detail_apply();
+  car_leg_reset();  // the new car: its colour remap and detail level
   // The top bar's reset at the race start forces the world's rebuild: the
   // leg's sprites were just loaded over the vertex arrays.
   hud_reset_topbar();

@@ -20,6 +20,7 @@
 #include "dos/timer.h"
 #include "enhanced/enhanced.h"
 #include "flow/flow.h"
+#include "flow/flow_start.h"
 #include "gfx/vga.h"
 #include "image/mem.h"
 #include "image/modules.h"
@@ -64,10 +65,7 @@ void test_game_screen_start() {
   enh_init(false, 1, 2, 100, 70, 7);
   vga_init();
   modules_init();
-  timer_install();
-  config_load();
-  mem_alloc_all();
-  frame_buffers_init();
+  game_start();
 }
 
 namespace {

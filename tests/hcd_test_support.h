@@ -21,10 +21,11 @@ std::string test_sample_game_dir();
 // Loads the sample game's program image into `mem` (aborts on failure).
 void test_load_sample_image();
 
-// The game program's start-up of its screen on a host already initialised
-// (headless, with a game folder): the enhanced view off, the VGA compositor,
-// the modules (DOS platform, code pointers), the timer, then the game's own
-// start-up: mode 19 and page 1, the memory blocks, the view and mirror buffers.
+// The game program's start-up on a host already initialised (headless, with
+// a game folder) as main and game_main make it: the enhanced view off, the
+// VGA compositor, every module's entries (modules_init), then the game's own
+// start-up (game_start): mode 19 and page 1, the keyboard, the sound driver
+// and its timer, the memory blocks, the view and mirror buffers.
 void test_game_screen_start();
 
 // Runs `argv` (argv[0] the program path) with the environment extended by

@@ -8,6 +8,7 @@
 #include "dos/dos.h"
 #include "dos/portcfg.h"
 #include "flow/flow.h"
+#include "flow/flow_legs.h"
 #include "flow/flow_screens.h"
 #include "gfx/pal.h"
 #include "image/ds_map.h"
@@ -253,6 +254,10 @@ void palette_read(uint16_t path, uint16_t first_entry_off, uint16_t bytes) {
 
 }  // namespace
 
+void sprite_file_load(uint16_t path) {
+  file_load_near_max(path, ds::pic_buf, uint32_t(ds::page0_seg - ds::pic_buf));
+}
+
 void pal_load(uint16_t path) {
   palette_read(path, uint16_t(ds::game_palette + 3 * 16), 336);
   // Shown at once, except during a race (the race sets it itself).
@@ -362,15 +367,13 @@ void load_named(uint16_t name, uint16_t pointer_var) {
   file_load_far(ds::path_0a9a, ds_u32(pointer_var));
 }
 
-void load_tail(uint16_t tail, uint16_t pointer_var) {
+// The scene's path with `tail` behind the scene's name.
+uint16_t scene_tail(uint16_t tail) {
   ds_copy_string(uint16_t(ds::path_0a9a + 9), tail);
-  file_load_far(ds::path_0a9a, ds_u32(pointer_var));
+  return ds::path_0a9a;
 }
 
-void load_tail_near(uint16_t tail, uint16_t dst) {
-  ds_copy_string(uint16_t(ds::path_0a9a + 9), tail);
-  file_load_near(ds::path_0a9a, dst);
-}
+void load_tail(uint16_t tail, uint16_t pointer_var) { file_load_far(scene_tail(tail), ds_u32(pointer_var)); }
 
 }  // namespace
 
@@ -390,10 +393,10 @@ void shared_scene_load() {
   load_named(SCENE_COURSE_NAME, ds::scene_buf_ptr);
   load_tail(SCENE_VEHICLES_TAIL, ds::vehicle_models_ptr);
   load_tail(SCENE_LANES_TAIL, ds::lane_buf_ptr);
-  load_tail_near(SCENE_LEG_MAP_TAIL, ds::leg_map);
+  file_load_near(scene_tail(SCENE_LEG_MAP_TAIL), ds::leg_map);
   if (portcfg.weight > 1)
     ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
-  load_tail_near(SCENE_SPRITES_TAIL, ds::pic_buf);
+  sprite_file_load(scene_tail(SCENE_SPRITES_TAIL));
 
   ds_copy_string(ds::path_0a9a_name, SCENE_MUSIC_NAME);
   music_stop(0);  // the block is about to be overwritten

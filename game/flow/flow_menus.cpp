@@ -3,8 +3,8 @@
 
 #include "dos/text.h"
 #include "dos/timer.h"
-#include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_keys.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/pic.h"

@@ -35,9 +35,13 @@ uint16_t scene_prev(uint16_t i);
 // set-up (the stage's objects, the car's reset, the top bar) before the menu
 // sets the chase camera, and one frame (update, draw, present) after it and
 // on every pass. Unset, the top box keeps the pictures the menu drew.
+#define MENU_VIEW_LIST(X) \
+  X(setup, ()) \
+  X(frame, ())
 struct menu_view_routines {
-  void (*setup)();
-  void (*frame)();
+#define MENU_VIEW_FIELD(name, params) void(*name) params;
+  MENU_VIEW_LIST(MENU_VIEW_FIELD)
+#undef MENU_VIEW_FIELD
 };
 extern menu_view_routines menu_view_hooks;
 

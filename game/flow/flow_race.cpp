@@ -12,6 +12,7 @@
 #include "flow/flow.h"
 #include "flow/flow_files.h"
 #include "flow/flow_menus.h"
+#include "flow/flow_random.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/view.h"
@@ -211,9 +212,8 @@ void stage_load_objects() {
   ds_set_u8(ds::replay_request, 0);
 
   if (!menu) {
-    // The leg's sprites: the file ends before the sprite list at DS:8902.
     scene_path_set(ds_u8(uint16_t(ds::leg_letters + ds_u8(ds::leg_index))), ds::tail_sprites);
-    file_load_near_max(ds::scene_path, ds::pic_buf, uint32_t(ds::sprite_key - ds::pic_buf));
+    sprite_file_load(ds::scene_path);
   }
   leg_map_load();
   road_pos_hist_seed();
@@ -424,7 +424,6 @@ void race_setup() {
   music_stop(0);
   stage_load_objects();
   car_leg_reset();
-  build_colour_remap();
   race_call(race_routines.hud_reset_topbar);
   race_call(race_routines.cockpit_setup);
   race_call(race_routines.shifter_update);
@@ -568,10 +567,13 @@ void race_pace(uint16_t count) {
 namespace {
 
 uint32_t leg_frames;
+void (*frame_watcher)(uint32_t frame);
 
 }  // namespace
 
 uint32_t race_leg_frames() { return leg_frames; }
+
+void race_frame_watch(void (*watcher)(uint32_t frame)) { frame_watcher = watcher; }
 
 void race_run() {
   leg_frames = 0;
@@ -588,6 +590,7 @@ void race_run() {
     race_log_frame(frame);
     race_pace(count);
     count = ds_u16(ds::tick_count);
+    if (frame_watcher) frame_watcher(frame);
   }
   leg_frames = 0;
   race_end();
@@ -597,12 +600,9 @@ void race_run() {
 
 namespace {
 
-// As in the race's set-up, the colour remap is built here until the new
-// car's reset (which builds it) exists.
 void menu_view_setup() {
   stage_load_objects();
   car_leg_reset();
-  build_colour_remap();
   race_call(race_routines.hud_reset_topbar);
 }
 
@@ -627,6 +627,8 @@ void menu_view_frame() {
 }  // namespace
 
 void flow_race_install() {
+  flow_race = {};
+  menu_view_hooks = {};
   flow_race.race_opponents_pick = race_opponents_pick;
   flow_race.race_run = race_run;
   menu_view_hooks.setup = menu_view_setup;

@@ -17,7 +17,14 @@ void stage_load_objects();
 void leg_map_load();
 // The car on the start of the leg.
 void car_leg_reset();
-// Installs the race in the state machine and the live view in the main menu.
+// A watcher of the race loop, for debugging aids and tests (the game sets
+// none): called after every frame of a leg with the leg's frame number (from
+// 0), once the frame's steps and the pause behind them are done, at the tick
+// the next frame begins. A watcher that sets race_phase to 3 ends the leg
+// with that frame. nullptr: none.
+void race_frame_watch(void (*watcher)(uint32_t frame));
+// Installs the race in the state machine and the live view in the main menu
+// (every other entry of the two unset).
 void flow_race_install();
 
 // The weather triggers on the road (wind, rain, snow, finish): applied once

@@ -8,6 +8,8 @@
 #include "enhanced/enh_keys.h"
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_keys.h"
+#include "flow/flow_random.h"
 #include "gfx/gfx.h"
 #include "gfx/pal.h"
 #include "gfx/pic.h"

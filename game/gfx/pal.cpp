@@ -1,7 +1,8 @@
 // Palette routines and the page dissolve.
 #include "gfx/pal.h"
 
-#include "flow/flow.h"
+#include "flow/flow_keys.h"
+#include "flow/flow_random.h"
 #include "gfx/vga.h"
 #include "image/ds_map.h"
 #include "image/mem.h"

@@ -4,6 +4,7 @@
 #include "dos/text.h"
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_keys.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/view.h"

@@ -1,22 +1,26 @@
-// Start-up of the game's modules, in this order: the DOS services (heap,
-// timer, keyboard and focus-lost handlers), then the code pointers of the
-// sound driver, then those of the driving controls; then the classic
-// renderer's, the camera's and the top bar's entries of the race's routine
-// table.
+// Start-up of the game's modules.
 #include "image/modules.h"
 
 #include "dos/timer.h"
+#include "flow/flow_race.h"
 #include "hud/hud.h"
+#include "image/race_routines.h"
 #include "render/render_mirror.h"
 #include "render/render_raster.h"
 #include "render/render_sprite.h"
 #include "render/render_world.h"
 #include "sim/sim_collide.h"
 #include "sim/sim_controls.h"
+#include "sim/sim_replay.h"
 #include "sound/driver.h"
 
 void modules_init() {
   platform_init();
+  modules_install();
+}
+
+void modules_install() {
+  race_routines_reset();
   sound_register_codeptrs();  // the sound driver's 46 entry points (segment 1ACE)
   sim_register_codeptrs();    // the 22 key commands (segment 0E12)
   render_world_install();     // world building, projection and face order
@@ -24,5 +28,7 @@ void modules_init() {
   render_sprite_install();
   render_mirror_install();
   sim_collide_install();      // the camera placement
+  sim_replay_install();       // the new car
   hud_install();              // the top bar's reset
+  flow_race_install();        // the race, and the live view behind the main menu
 }

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "flow/flow.h"
+#include "flow/flow_random.h"
 #include "gfx/gfx.h"
 #include "image/ds_map.h"
 #include "image/mem.h"

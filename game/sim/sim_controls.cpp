@@ -591,18 +591,6 @@ void key_debug_flip() {
   if (flag(ds::sim_freeze)) toggle(ds::debug_flip);
 }
 
-uint16_t weather_level_step(uint16_t level_var, int delta) {
-  int top = level_var == ds::wind_level ? 4 : 8;
-  int level = int16_t(ds_u16(level_var)) + delta;
-  level = level < 0 ? 0 : level > top ? top : level;
-  ds_set_u16(level_var, uint16_t(level));
-  if (level_var != ds::wind_level) {
-    if (delta > 0) ds_set_u8(ds::weather_on, 1);
-    else if (level == 0) ds_set_u8(ds::weather_on, 0);
-  }
-  return uint16_t(level);
-}
-
 void sim_register_codeptrs() {
   codeptr_register_fn(CODESEG_KEYS, keycmd::none, key_none);
   codeptr_register_fn(CODESEG_KEYS, keycmd::mouse_toggle, key_mouse_toggle);

@@ -51,14 +51,6 @@ void sim_register_codeptrs();
 double steer_pos_get();
 void steer_reset();
 
-// Moves a weather level (ds::wind_level, ds::rain_level or ds::snow_level)
-// by `delta`, stopping at 0 and at its top (wind 4, rain and snow 8). A rise
-// of rain or snow sets weather_on; rain or snow reaching 0 clears it. The
-// weather triggers of the road step the levels through it, so that a level
-// the debug keys left between two steps never runs past either end.
-// Returns the new level.
-uint16_t weather_level_step(uint16_t level_var, int delta);
-
 // Where the DOS program kept the key commands: offsets in segment 0E12, the
 // near pointers that the key tables of the game image hold.
 namespace keycmd {

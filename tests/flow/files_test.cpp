@@ -11,6 +11,7 @@
 #include "dos/timer.h"
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_keys.h"
 #include "game_folder.h"
 #include "hcd_test_support.h"
 #include "host/host_fixture.h"

@@ -15,7 +15,11 @@
 #include "dos/timer.h"
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_keys.h"
+#include "flow/flow_legs.h"
 #include "flow/flow_menus.h"
+#include "flow/flow_start.h"
+#include "game_fixture.h"
 #include "hcd_test_support.h"
 #include "host/host_fixture.h"
 #include "image/ds_map.h"
@@ -60,24 +64,12 @@ std::string typed_when_asked(const std::string &codes) {
   return script;
 }
 
-class FlowGame : public HostTest {
+class FlowGame : public GameStarted {
  protected:
-  // Scripted keys (HCD_KEYS) for the host that SetUp starts.
-  virtual std::string keys() { return ""; }
   void SetUp() override {
-    start_game_run(keys(), flow_script_probe);
-    test_load_sample_image();
-    portcfg_reset();
-    unsetenv("HCD_START_LEG");
-    start_leg_read();
-    dir = test_sample_game_dir();
-    host_set_game_dir(dir.c_str());
-    modules_init();
-    config_load();
-    kbd_install();
-    snd_init();
-    mem_alloc_all();
-    frame_buffers_init();
+    unsetenv("HCD_START_LEG");  // read by the game's start
+    GameStarted::SetUp();
+    // The race and the result screens in the state machine: stand-ins.
     flow_race = {};
     flow_race.race_run = stand_in_race;
     flow_race.race_status_screen = [] { status_screens++; };
@@ -92,83 +84,85 @@ class FlowGame : public HostTest {
     ds_set_u8(ds::rivals_on, 0);
   }
   void TearDown() override {
-    snd_shutdown();
-    kbd_restore();
-    timer_restore();
-    dos_close_all();
-    flow_race = {};
-    host_set_script_probe(nullptr);
     unsetenv("HCD_START_LEG");
-    host_set_game_dir(nullptr);
-    test_remove_tree(dir);
-    HostTest::TearDown();
+    GameStarted::TearDown();
   }
   uint16_t record(int player, uint16_t byte) {
     return uint16_t(ds::player_records + (player - 1) * PLAYER_RECORD_SIZE + byte);
   }
-  std::string dir;
 };
 
-TEST_F(FlowGame, TwoPlayersTakeTurnsWithinEachLeg) {
+// Races with the stand-in: who drives which leg, in which order, and where
+// the state machine goes after.
+struct race_case {
+  const char *what;
+  uint8_t players, legs;
+  uint32_t lowest_top_score;
+  void (*script)(int leg, int player);
+  std::vector<std::pair<int, int>> legs_run;  // (leg, player) in order
+  int status_screens, score_entries;
+  uint16_t state_after;
+};
+
+constexpr uint32_t NO_ENTRY = 0xFFFFFFFF, ANY_ENTRY = 0;  // the lowest top score
+
+const race_case RACE_CASES[] = {
+    {"two players take turns within each leg", 2, 2, NO_ENTRY, nullptr, {{0, 1}, {0, 2}, {1, 1}, {1, 2}}, 4, 0,
+     GAME_STATE_SCORES},
+    {"one player alone sees no status screen", 1, 2, NO_ENTRY, nullptr, {{0, 1}, {1, 1}}, 0, 0, GAME_STATE_SCORES},
+    {"both players' totals enter the table", 2, 2, ANY_ENTRY, nullptr, {{0, 1}, {0, 2}, {1, 1}, {1, 2}}, 4, 2,
+     GAME_STATE_SCORES},
+    {"the quit question in the second leg ends the race: no entry", 2, 2, ANY_ENTRY,
+     [](int leg, int player) {
+       if (leg == 1 && player == 1) ds_set_u8(ds::leg_index, ds_u8(ds::leg_count));
+     },
+     {{0, 1}, {0, 2}, {1, 1}}, 2, 0, GAME_STATE_RACE_OVER},
+    {"a player who lost the last car skips the later legs, and the table", 2, 3, ANY_ENTRY,
+     [](int leg, int player) {
+       if (leg == 0 && player == 2) ds_set_u8(ds::cars_left, 0);
+     },
+     {{0, 1}, {0, 2}, {1, 1}, {2, 1}}, 4, 1, GAME_STATE_SCORES},
+};
+
+TEST_F(FlowGame, RacesOfEveryLegForEveryPlayer) {
+  for (const race_case &c : RACE_CASES) {
+    SCOPED_TRACE(c.what);
+    ds_set_u8(ds::player_count, c.players);
+    ds_set_u8(ds::leg_count, c.legs);
+    ds_set_u32(uint16_t(ds::top_scores + 4 * 6), c.lowest_top_score);
+    race_script = c.script;
+    legs_run.clear();
+    status_screens = score_entries = 0;
+    race_game();
+    EXPECT_EQ(legs_run, c.legs_run);
+    EXPECT_EQ(status_screens, c.status_screens);
+    EXPECT_EQ(score_entries, c.score_entries);
+    EXPECT_EQ(ds_u16(ds::game_state), c.state_after);
+    EXPECT_EQ(ds_u16(ds::menu_choice), 0);
+    if (c.state_after == GAME_STATE_RACE_OVER) {
+      EXPECT_EQ(ds_u32(ds::total_score), 0u) << "a race ended early scores nothing";
+    }
+    // After the race the menus come back, past the score table.
+    ds_set_u32(ds::top_scores, 0);
+    game_state_step();
+    EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_MENUS);
+  }
+}
+
+TEST_F(FlowGame, EachPlayersTotalsStayInTheirRecord) {
   ds_set_u8(ds::player_count, 2);
   race_game();
-  const std::vector<std::pair<int, int>> expected = {{0, 1}, {0, 2}, {1, 1}, {1, 2}};
-  EXPECT_EQ(legs_run, expected);
-  EXPECT_EQ(status_screens, 4);  // after every player's leg
-  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_SCORES);
-  EXPECT_EQ(ds_u16(ds::menu_choice), 0);
-  // Each player's totals stayed in that player's record: two legs each.
-  EXPECT_EQ(ds_u8(record(1, 18)), 2);  // total_distance whole
-  EXPECT_EQ(ds_u8(record(2, 18)), 4);
+  EXPECT_EQ(ds_u8(record(1, 18)), 2);  // total_distance whole: a mile a leg for player 1
+  EXPECT_EQ(ds_u8(record(2, 18)), 4);  // two for player 2
   EXPECT_EQ(ds_u8(record(1, 10)), 3);  // total_time minutes
   EXPECT_EQ(ds_u8(record(1, 24)), 5 + 2 + 2);  // cars_left: 5, and 2 more for each leg
   EXPECT_EQ(ds_u8(ds::auto_gearbox), 1);
 }
 
-TEST_F(FlowGame, OnePlayerAloneSeesNoStatusScreen) {
-  race_game();
-  EXPECT_EQ(legs_run.size(), 2u);
-  EXPECT_EQ(status_screens, 0);
+TEST_F(FlowGame, OneRivalMakesTheStatusScreenShow) {
   ds_set_u8(ds::rivals_on, 1);
   race_game();
   EXPECT_EQ(status_screens, 2);
-}
-
-TEST_F(FlowGame, TheQuitQuestionInTheSecondLegReturnsToTheMenus) {
-  ds_set_u8(ds::player_count, 2);
-  ds_set_u32(uint16_t(ds::top_scores + 4 * 6), 0);  // any total would enter the table
-  race_script = [](int leg, int player) {
-    if (leg == 1 && player == 1) ds_set_u8(ds::leg_index, ds_u8(ds::leg_count));
-  };
-  race_game();
-  const std::vector<std::pair<int, int>> expected = {{0, 1}, {0, 2}, {1, 1}};
-  EXPECT_EQ(legs_run, expected);
-  EXPECT_EQ(score_entries, 0);
-  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_RACE_OVER);
-  EXPECT_EQ(ds_u32(ds::total_score), 0u);
-  game_state_step();
-  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_MENUS);
-}
-
-TEST_F(FlowGame, APlayerWhoLostTheLastCarSkipsTheLaterLegs) {
-  ds_set_u8(ds::player_count, 2);
-  ds_set_u8(ds::leg_count, 3);
-  race_script = [](int leg, int player) {
-    if (leg == 0 && player == 2) ds_set_u8(ds::cars_left, 0);
-  };
-  race_game();
-  const std::vector<std::pair<int, int>> expected = {{0, 1}, {0, 2}, {1, 1}, {2, 1}};
-  EXPECT_EQ(legs_run, expected);
-}
-
-TEST_F(FlowGame, TopScoresAreEnteredForTotalsAtLeastTheLowest) {
-  ds_set_u8(ds::player_count, 2);
-  ds_set_u32(uint16_t(ds::top_scores + 4 * 6), 1);
-  race_game();
-  EXPECT_EQ(score_entries, 2);
-  ds_set_u32(uint16_t(ds::top_scores + 4 * 6), 0xFFFFFFFF);
-  race_game();
-  EXPECT_EQ(score_entries, 2);
 }
 
 TEST_F(FlowGame, StartLegFromTheEnvironment) {
@@ -267,6 +261,57 @@ TEST_F(FlowGame, CommandKeysSwitchAndShowTheirMessage) {
     EXPECT_EQ(c.byte ? ds_u8(c.var) : ds_u16(c.var), c.after);
     EXPECT_EQ(ds_u8(ds::msg_box_shown), 1);
     EXPECT_GE(uint16_t(ds_u16(ds::tick_count) - t0), 12);  // the box stayed up
+  }
+}
+
+// The command keys whose box waits for a key: the pause (Ctrl+P) until any
+// key, the joystick's centring (Ctrl+T) until Return; Esc with a question, in the race whether to leave it (Y ends the leg
+// and the race), elsewhere whether to leave the game (N stays), and nothing
+// during the replay. The answers are typed when each box looks for a key,
+// in the rows' order.
+struct asking_case {
+  const char *what;
+  uint8_t ch;
+  uint16_t state;
+  uint8_t replay_on;
+  bool box;        // a question is asked (and answered)
+  bool leg_ends;
+  uint16_t var = 0, after = 0;  // a word the key sets (var 0: none)
+};
+
+const asking_case ASKING_CASES[] = {
+    {"the pause, ended by Return", 0x12, GAME_STATE_MENUS, 0, true, false},
+    {"Esc in the race, answered Y", KEY_ESC, GAME_STATE_RACE, 0, true, true},
+    {"Esc in the race, answered N", KEY_ESC, GAME_STATE_RACE, 0, true, false},
+    {"Esc in the menus, answered N", KEY_ESC, GAME_STATE_MENUS, 0, true, false},
+    {"Esc in the replay", KEY_ESC, GAME_STATE_RACE, 1, false, false},
+    {"the joystick on, centred until Return", 0x14, GAME_STATE_MENUS, 0, true, false, ds::joystick_on, 1},
+};
+
+class FlowGameAsking : public FlowGame {
+ protected:
+  std::string keys() override { return typed_when_asked("1C,15,31,31,1C"); }
+};
+
+TEST_F(FlowGameAsking, CommandKeysThatWaitForAnAnswer) {
+  ds_set_u8(ds::leg_count, 3);
+  for (const asking_case &c : ASKING_CASES) {
+    SCOPED_TRACE(c.what);
+    ds_set_u16(ds::game_state, c.state);
+    ds_set_u8(ds::replay_on, c.replay_on);
+    ds_set_u16(ds::race_phase, RACE_PHASE_DRIVING);
+    ds_set_u8(ds::leg_index, 1);
+    ds_set_u8(ds::msg_box_shown, 0);
+    ds_set_u8(ds::last_char, c.ch);
+    uint16_t key = 0xFFFF;
+    key_poll(&key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(ds_u8(ds::msg_box_shown), c.box ? 1 : 0);
+    EXPECT_EQ(ds_u16(ds::race_phase), c.leg_ends ? RACE_PHASE_LEG_END : RACE_PHASE_DRIVING);
+    EXPECT_EQ(ds_u8(ds::leg_index), c.leg_ends ? 3 : 1);
+    if (c.var) {
+      EXPECT_EQ(ds_u16(c.var), c.after);
+    }
   }
 }
 
@@ -585,6 +630,7 @@ TEST(ScriptProbe, AnswersTheGamesState) {
   ds_set_u16(ds::frame_count, 0xFFFE);
   const std::pair<const char *, long> answers[] = {
       {"game_state", 5}, {"race_phase", 3}, {"leg", 2}, {"frame", 0xFFFE},
+      {"leg_frame", 0},  // no leg being driven (the race loop's tests ask it during a leg)
   };
   for (const auto &[name, value] : answers) {
     long v = -1;

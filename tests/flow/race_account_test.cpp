@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/flow.h"
+#include "flow/flow_legs.h"
 #include "hcd_test_support.h"
 #include "image/ds_map.h"
 #include "image/mem.h"

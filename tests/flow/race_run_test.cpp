@@ -113,16 +113,19 @@ race_run run_race(const std::string &course, const std::string &keys, const std:
   return r;
 }
 
-// The car on one leg with the accelerator held from its first frame: it
-// gains speed and, from a standing start in neutral, the automatic gearbox
-// takes it up through the gears. (A later leg starts in the gear the last
-// one ended in: a new car's state comes with the replay.)
-void expect_drives(const std::vector<log_line> &log, int leg, int frames, bool from_neutral = true) {
+// The car on one leg with the accelerator held from its first frame: a new
+// car, it stands in neutral, gains speed, and the automatic gearbox takes it
+// up through the gears.
+void expect_drives(const std::vector<log_line> &log, int leg, int frames) {
   std::vector<log_line> on_leg;
   for (const log_line &l : log)
     if (l.leg == leg && l.phase == 1) on_leg.push_back(l);
   ASSERT_GE(on_leg.size(), size_t(frames)) << "leg " << leg;
   EXPECT_EQ(on_leg.front().frame, 0);
+  // A new car: neutral, or first gear taken in the first frame when the
+  // accelerator is already down; from a standstill.
+  EXPECT_LE(on_leg.front().gear, 2) << "leg " << leg;
+  EXPECT_LT(on_leg.front().speed, 1000) << "leg " << leg;
   std::set<int> gears;
   long long top = 0;
   for (int i = 0; i < frames; i++) {
@@ -130,10 +133,8 @@ void expect_drives(const std::vector<log_line> &log, int leg, int frames, bool f
     top = std::max(top, on_leg[i].speed);
   }
   EXPECT_GT(on_leg[frames - 1].speed, on_leg[0].speed + 20000) << "leg " << leg;
-  if (from_neutral) {
-    EXPECT_GT(top, 60000) << "leg " << leg;
-    EXPECT_GE(gears.size(), 3u) << "leg " << leg << ": first gear and two changes up";
-  }
+  EXPECT_GT(top, 60000) << "leg " << leg;
+  EXPECT_GE(gears.size(), 3u) << "leg " << leg << ": first gear and two changes up";
   EXPECT_EQ(on_leg[frames - 1].throttle, 30) << "the accelerator held";
 }
 
@@ -147,7 +148,7 @@ void expect_quit_through_the_menus(const race_run &r) {
 }
 
 TEST(RaceRun, StraightCourseToTheFinishThenTheNextLegThenBackToTheMenus) {
-  race_run r = run_race("SCOAST1", race_keys("@leg=1,@leg_frame>=60"), {});
+  race_run r = run_race("SCOAST1", race_keys("@leg=1,@leg_frame>=160"), {});
   EXPECT_EQ(r.header,
             "leg,frame,tick_count,race_phase,car_x,car_y,car_z,car_heading,car_speed,gear,engine_rpm,"
             "throttle,surface,race_clock");
@@ -159,14 +160,15 @@ TEST(RaceRun, StraightCourseToTheFinishThenTheNextLegThenBackToTheMenus) {
     if (l.leg == 0 && l.phase == 3) finish = &l;
   ASSERT_NE(finish, nullptr) << "leg 0 never ended";
   EXPECT_EQ(finish->surface, 31);
-  // Then the second leg begins, from its frame 0.
-  expect_drives(r.log, 1, 40, false);
+  // Then the second leg begins, from its frame 0, with a new car.
+  expect_drives(r.log, 1, 150);
   expect_quit_through_the_menus(r);
 }
 
 struct last_leg_case {
   const char *course;
   int leg;
+  bool day;  // the classic view shows the day's sky (a night leg's is dark)
 };
 
 class RaceRunLastLeg : public ::testing::TestWithParam<last_leg_case> {};
@@ -177,10 +179,11 @@ TEST_P(RaceRunLastLeg, LoadsAndDrives) {
   ASSERT_FALSE(r.log.empty()) << r.result.err;
   EXPECT_EQ(r.log.front().leg, c.leg);
   expect_drives(r.log, c.leg, 110);
+  EXPECT_EQ(r.race_view, c.day) << "sky and road in the classic view";
   expect_quit_through_the_menus(r);
 }
 
-const last_leg_case LAST_LEGS[] = {{"SCOAST1", 1}, {"SRIDGE2", 2}};
+const last_leg_case LAST_LEGS[] = {{"SCOAST1", 1, true}, {"SRIDGE2", 2, false}};
 
 INSTANTIATE_TEST_SUITE_P(Courses, RaceRunLastLeg, ::testing::ValuesIn(LAST_LEGS),
                          [](const auto &info) { return std::string(info.param.course); });

@@ -9,6 +9,7 @@
 #include "dos/dos.h"
 #include "dos/portcfg.h"
 #include "flow/flow.h"
+#include "flow/flow_start.h"
 #include "gfx/gfx.h"
 #include "game_folder.h"
 #include "hcd_test_support.h"

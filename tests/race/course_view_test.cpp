@@ -18,19 +18,12 @@
 #include "flow/flow_menus.h"
 #include "flow/flow_race.h"
 #include "flow/flow_screens.h"
-#include "hud/hud.h"
 #include "gfx/vga.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
-#include "image/race_routines.h"
 #include "race_fixture.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_model.h"
-#include "render/render_mirror.h"
-#include "render/render_raster.h"
-#include "render/render_sprite.h"
-#include "render/render_world.h"
-#include "sim/sim_collide.h"
 #include "sim/sim_controls.h"
 
 namespace {
@@ -150,7 +143,7 @@ void save(const std::string &name, const picture &p) {
 void (*frame_script)(int n);
 int frames_drawn;
 
-void frame_drawn() {
+void frame_drawn(uint32_t) {
   if (frame_script) frame_script(frames_drawn);
   frames_drawn++;
 }
@@ -160,34 +153,15 @@ class CourseView : public RaceCar {
   void SetUp() override {
     race_log_name();
     RaceCar::SetUp();
-    // The 3D view's modules as the game installs them.
-    render_world_install();
-    render_raster_install();
-    render_sprite_install();
-    render_mirror_install();
-    sim_collide_install();
     shared_scene_load();  // the scene behind the menus: cell models 0..63 among it
     ds_set_u8(ds::rivals_on, 0);
     ds_set_u8(ds::player_count, 1);
     ds_set_u8(ds::cars_left, 3);
     ds_set_u8(ds::auto_gearbox, 1);
     ds_set_u8(ds::menu_view, 0);
-    race_routines.cockpit_setup = cockpit_setup;
-    race_routines.odometer_update = frame_drawn;
+    race_frame_watch(frame_drawn);
     frames_drawn = 0;
     frame_script = nullptr;
-  }
-
-  // The course with this code chosen as the play disk chooses it.
-  void course(const std::string &code, uint8_t leg) {
-    for (uint16_t i = 0; i < 8; i++) {
-      if (ds_string(uint16_t(ds::course_table + i * 8)) != code) continue;
-      ds_set_u16(ds::course_choice, i);
-      ASSERT_EQ(scene_lst_load(i, ds::scene_path, ds::course_name), 0);
-      ds_set_u8(ds::leg_index, leg);
-      return;
-    }
-    FAIL() << "no course " << code;
   }
 };
 
@@ -214,7 +188,6 @@ TEST_P(CourseViews, SkyRoadGroundSceneryAndTheMirror) {
   frame_script = [](int n) {
     if (n == SHOT_FRAME) {
       view_shot = {buffer_pixels(ds::view_buf_seg, VIEW_W, ds_u16(ds::view_rows)), VIEW_W, ds_u16(ds::view_rows)};
-      fprintf(stderr, "DBG faces=%d verts=%d cam=%04x,%04x y=%d head=%04x horizon=%d detail=%d car=%d,%d cell=%04x\n", ds_u16(ds::face_count), ds_u16(ds::vertex_count), ds_u16(ds::cam_x), ds_u16(ds::cam_z), ds_i16(ds::cam_y), ds_u16(ds::cam_heading), ds_i16(ds::horizon_row), ds_u8(ds::detail_level), ds_i32(ds::car_x) >> 7, ds_i32(ds::car_z) >> 7, ds_u16(ds::built_cell));
       key_mirror();  // R: the mirror on, drawn from the next frame
     }
     if (n == SHOT_FRAME + 1) {

@@ -15,7 +15,10 @@
 #include "dos/timer.h"
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_keys.h"
 #include "flow/flow_race.h"
+#include "flow/flow_start.h"
+#include "game_fixture.h"
 #include "hcd_test_support.h"
 #include "host/host_fixture.h"
 #include "image/ds_map.h"
@@ -63,36 +66,11 @@ struct leg_file_sizes {
   size_t rival_name = 40, rival_data = 1000;
 };
 
-class RaceHost : public HostTest {
+class RaceHost : public GameStarted {
  protected:
-  // Scripted keys (HCD_KEYS) for the host that SetUp starts.
-  virtual std::string keys() { return ""; }
-  void SetUp() override {
-    start_game_run(keys(), flow_script_probe);
-    race_state_fresh();
-    dir = test_sample_game_dir();
-    host_set_game_dir(dir.c_str());
-    modules_init();
-    config_load();
-    kbd_install();
-    snd_init();
-    mem_alloc_all();
-    frame_buffers_init();
-    race_routines_reset();
-    flow_race_install();
-    ds_set_u32(ds::colour_remap_ptr, ds_far(TEST_REMAP));
-  }
   void TearDown() override {
-    snd_shutdown();
-    kbd_restore();
-    timer_restore();
-    dos_close_all();
-    race_routines_reset();
-    flow_race = {};
-    host_set_script_probe(nullptr);
-    host_set_game_dir(nullptr);
-    test_remove_tree(dir);
-    HostTest::TearDown();
+    race_frame_watch(nullptr);
+    GameStarted::TearDown();
   }
 
   void put_text(uint16_t at, const char *text) {
@@ -140,8 +118,6 @@ class RaceHost : public HostTest {
     write_file("CRIV1.RV1", sizes.rival_data, 0x61);
     write_file("CRIV2.RV2", sizes.rival_data, 0x62);
   }
-
-  std::string dir;
 };
 
 // The host fixture with the play disk's car and course loaded: the car's
@@ -151,5 +127,18 @@ class RaceCar : public RaceHost {
   void SetUp() override {
     RaceHost::SetUp();
     ASSERT_EQ(playdisk_load(), 0);
+  }
+
+  // A leg of the sample course with this code, chosen as the play disk
+  // chooses it.
+  void course(const std::string &code, uint8_t leg) {
+    for (uint16_t i = 0; i < 8; i++) {
+      if (ds_string(uint16_t(ds::course_table + i * 8)) != code) continue;
+      ds_set_u16(ds::course_choice, i);
+      ASSERT_EQ(scene_lst_load(i, ds::scene_path, ds::course_name), 0);
+      ds_set_u8(ds::leg_index, leg);
+      return;
+    }
+    FAIL() << "no course " << code;
   }
 };

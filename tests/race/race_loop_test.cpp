@@ -4,6 +4,7 @@
 // frame ticks, restarts and crashes, and the live view behind the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,14 @@ constexpr uint8_t MARK = 0xA5;
 
 TEST_F(RaceLoad, FilesStayInTheirRoomsAndNoHandleIsLost) {
   leg_file_sizes sizes;
-  sizes.sprites = 0x7000;  // longer than DS:2500..DS:8901
+  sizes.sprites = 0x7000;  // longer than DS:2500..DS:90CB
   sizes.rival_data = 3000;  // longer than each rival's 2280 bytes
   leg_files(sizes);
   ds_set_u8(ds::rivals_on, 1);
   ds_set_u8(ds::menu_view, 0);
+  const uint16_t page0 = ds_u16(ds::page0_seg);
   for (int leg = 0; leg < 12; leg++) {  // two handles a leg would use up all 15
     SCOPED_TRACE(leg);
-    ds_set_u8(ds::sprite_key, MARK);
     ds_set_u8(ds::command_char, MARK);
     ds_set_u8(uint16_t(ds::rival1_name + 19), MARK);
     for (uint16_t i = 0; i < 19; i++) {
@@ -75,8 +76,9 @@ TEST_F(RaceLoad, FilesStayInTheirRoomsAndNoHandleIsLost) {
       ds_set_u8(uint16_t(ds::rival2_name + i), 0);
     }
     stage_load_objects();
-    EXPECT_EQ(ds_u8(uint16_t(ds::sprite_key - 1)), 0x51);
-    EXPECT_EQ(ds_u8(ds::sprite_key), MARK);
+    // The sprites fill their room up to the page table and stop there.
+    EXPECT_EQ(ds_u8(uint16_t(ds::page0_seg - 1)), 0x51);
+    EXPECT_EQ(ds_u16(ds::page0_seg), page0);
     EXPECT_EQ(ds_u8(uint16_t(ds::rival2_data - 1)), 0x61);
     EXPECT_EQ(ds_u8(ds::rival2_data), 0x62);
     EXPECT_EQ(ds_u8(uint16_t(ds::command_char - 1)), 0x62);
@@ -251,34 +253,72 @@ TEST_F(RaceLoad, PacingByTheFrameTicks) {
   host_set_frame_ticks(14);
 }
 
-// ---- the race loop with stand-ins for the later modules ----
+// ---- the race loop on a leg of the sample game ----
 
+// The frames the loop ran, as the frame watcher saw them.
 int frames;
 std::vector<uint16_t> frame_ticks_at;
 void (*frame_script)(int frame);
 int counts[8];
 int pictures_y;
 
-void record_frame() {
+void record_frame(uint32_t) {
   frame_ticks_at.push_back(ds_u16(ds::tick_count));
   if (frame_script) frame_script(frames);
   frames++;
 }
 
+// The leg ends with frame N; each frame the scripted keys' waits see the
+// frames driven so far.
+template <int N>
+void leg_ends_at(int frame) {
+  long driven = -1;
+  EXPECT_TRUE(flow_script_probe("leg_frame", &driven));
+  EXPECT_EQ(driven, frame + 1);
+  if (frame == N) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+}
+
+// Where a new car stands: the oldest of the three saved road positions.
+struct road_place {
+  uint16_t x, z, height, heading;
+};
+
+road_place oldest_road_place() {
+  uint16_t at = uint16_t(ds::road_pos_hist + 16);
+  return {ds_u16(at), ds_u16(uint16_t(at + 2)), ds_u16(uint16_t(at + 4)), ds_u16(uint16_t(at + 6))};
+}
+
+// The car as a new car must stand on `p`: on the place, in neutral, still,
+// undamaged.
+void expect_new_car_on(const road_place &p) {
+  EXPECT_EQ(ds_i32(ds::car_x) >> 7, int16_t(p.x));
+  EXPECT_EQ(ds_i32(ds::car_z) >> 7, int16_t(p.z));
+  EXPECT_EQ(ds_u16(ds::car_heading), uint16_t(p.heading & 0xFF00));
+  EXPECT_EQ(ds_u8(ds::gear_pos), 1);
+  EXPECT_EQ(ds_u16(ds::car_damage), 0);
+  EXPECT_EQ(ds_u8(ds::return_road_req), 0);
+  EXPECT_EQ(ds_u8(ds::replay_request), 0);
+}
+
+// The first leg of COAST ROAD, every module as the game installs it; the
+// routines of the later modules that the crash and the outside view call
+// are counted.
 class RaceLoop : public RaceCar {
  protected:
   void SetUp() override {
     race_log_name();
     RaceCar::SetUp();
-    leg_files();
+    shared_scene_load();  // as the menus load it: cell models 0..63 among it
+    course("SCOAST1", 0);
     ds_set_u8(ds::rivals_on, 0);
     ds_set_u8(ds::player_count, 1);
     ds_set_u8(ds::cars_left, 3);
+    ds_set_u8(ds::auto_gearbox, 1);
     frames = 0;
     frame_ticks_at.clear();
     frame_script = nullptr;
     for (int &c : counts) c = 0;
-    race_routines.police_update = record_frame;
+    race_frame_watch(record_frame);
     race_routines.broken_glass_overlay = [] { counts[0]++; };
     race_routines.water_overlay_start = [] { counts[1]++; };
     race_routines.water_roll_step = [] { counts[2]++; };
@@ -288,7 +328,7 @@ class RaceLoop : public RaceCar {
     };
     race_routines.chase_view_enter = [] { counts[4]++; };
     race_routines.chase_view_exit = [] { counts[5]++; };
-    race_routines.cockpit_setup = [] { counts[6]++; };
+    race_routines.tach_draw = [] { counts[7]++; };
   }
   void TearDown() override {
     host_set_frame_ticks(14);
@@ -296,36 +336,31 @@ class RaceLoop : public RaceCar {
   }
 };
 
-// The finish line under the car at frame n.
-template <int N>
-void finish_at(int frame) {
-  if (frame == N) ds_set_u8(ds::surface, 31);
-}
-
-TEST_F(RaceLoop, FramesAtTheFrameTicksUntilTheFinish) {
+TEST_F(RaceLoop, FramesAtTheFrameTicksUntilTheLegEnds) {
   for (int ticks : {14, 1}) {
     SCOPED_TRACE(ticks);
     host_set_frame_ticks(ticks);
     frames = 0;
     frame_ticks_at.clear();
-    frame_script = finish_at<5>;
-    ds_set_u8(ds::surface, 16);
-    size_t logged = race_log_lines().size();
-    if (logged == 0) logged = 1;  // the first race writes the header first
+    frame_script = leg_ends_at<5>;
     race_run();
     EXPECT_EQ(frames, 6);
-    // The race log: a header line first, then one line per frame.
+    // The race log: its header line once, at the top, then one line per
+    // frame (whatever ran before in this program).
     std::vector<std::string> lines = race_log_lines();
-    ASSERT_EQ(lines.size(), logged + 6);
-    EXPECT_EQ(lines[0],
-              "leg,frame,tick_count,race_phase,car_x,car_y,car_z,car_heading,car_speed,gear,"
-              "engine_rpm,throttle,surface,race_clock");
+    ASSERT_GE(lines.size(), 7u);
+    const std::string header =
+        "leg,frame,tick_count,race_phase,car_x,car_y,car_z,car_heading,car_speed,gear,"
+        "engine_rpm,throttle,surface,race_clock";
+    EXPECT_EQ(lines[0], header);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), header), 1);
     for (size_t i = 0; i < 6; i++) {
-      std::vector<std::string> f = csv_fields(lines[logged + i]);
+      std::vector<std::string> f = csv_fields(lines[lines.size() - 6 + i]);
       ASSERT_EQ(f.size(), 14u);
+      EXPECT_EQ(f[0], "0");
       EXPECT_EQ(f[1], std::to_string(i));
-      EXPECT_EQ(f[3], i == 5 ? "3" : "1");  // the finish ends the leg
-      EXPECT_EQ(f[12], i == 5 ? "31" : "16");
+      EXPECT_EQ(f[3], "1");
+      EXPECT_EQ(f[9], "1");                 // in neutral on the start
     }
     EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_LEG_END);
     for (size_t i = 1; i < frame_ticks_at.size(); i++) {
@@ -336,31 +371,83 @@ TEST_F(RaceLoop, FramesAtTheFrameTicksUntilTheFinish) {
       else EXPECT_TRUE(gap >= 1 && gap < 14) << i << ": " << gap;
     }
   }
-  EXPECT_EQ(counts[6], 2);  // the cockpit was set up once a leg
 }
 
-TEST_F(RaceLoop, RestartPutsTheCarBackAndRestartsTheClock) {
+// A restart with the car to be reset (a car lost) puts a new car on the
+// start: still, in neutral and undamaged, the race clock running.
+TEST_F(RaceLoop, RestartPutsANewCarOnTheRoad) {
+  static road_place start;
   frame_script = [](int frame) {
     if (frame == 2) {
+      start = oldest_road_place();
       ds_set_u16(ds::race_phase, RACE_PHASE_RESTART);
       ds_set_u8(ds::car_reset_req, 1);
       ds_set_u32(ds::car_speed, 12345);
       ds_set_u8(ds::gear_pos, 3);
+      ds_set_u16(ds::car_damage, 0x0123);
       ds_set_u8(ds::gear_changed, 0);
     }
     if (frame == 3) {
+      expect_new_car_on(start);
       EXPECT_EQ(ds_i32(ds::car_speed), 0);
       EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_DRIVING);
       EXPECT_EQ(ds_u16(ds::race_phase_seen), RACE_PHASE_DRIVING);
       EXPECT_EQ(ds_u8(ds::gear_changed), 1);
-      EXPECT_EQ(ds_u8(ds::lever_target), ds_u8(uint16_t(ds::lever_table + 3)));
+      EXPECT_EQ(ds_u8(ds::lever_target), ds_u8(uint16_t(ds::lever_table + 1)));
       EXPECT_EQ(ds_u8(ds::lever_pos), uint8_t(ds_u8(ds::lever_target) + 1));
-      ds_set_u8(ds::surface, 31);
+      ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
     }
   };
-  ds_set_u8(ds::surface, 16);
   race_run();
   EXPECT_EQ(frames, 4);
+}
+
+// F6 after 64 frames off the road (message 12 allows it): the next frame
+// puts a new car back on the oldest road position the car passed, not where
+// it stands in the field.
+class RaceReturnToRoad : public RaceLoop {
+ protected:
+  // The accelerator from the first frame to the 40th; F6 at the 110th.
+  std::string keys() override { return "@leg_frame>=1,0:48p,@leg_frame>=40,0:48r,@leg_frame>=110,0:40"; }
+};
+
+road_place left_road_at;
+int32_t field_x;
+uint16_t offroad_message_frame;
+
+TEST_F(RaceReturnToRoad, PutsANewCarOnTheOldestRoadPosition) {
+  offroad_message_frame = 0;
+  frame_script = [](int frame) {
+    if (frame == 44) {
+      // Into the field north of the road, where the car stops.
+      left_road_at = oldest_road_place();
+      EXPECT_NE(left_road_at.x, uint16_t(ds_i32(ds::car_x) >> 7)) << "the car drove off its start";
+      ds_set_i32(ds::car_z, ds_i32(ds::car_z) + (1024 << 7));
+      ds_set_i32(ds::car_speed, 0);
+      ds_set_u8(ds::gear_pos, 3);
+      ds_set_u16(ds::car_damage, 0x0020);
+    }
+    if (frame > 44 && ds_u8(ds::return_road_ok) && !offroad_message_frame) {
+      offroad_message_frame = uint16_t(frame);
+      field_x = ds_i32(ds::car_x) >> 7;
+    }
+    if (frame == 45) {
+      EXPECT_NE(ds_u8(ds::surface), 16) << "off the road";
+    }
+    if (frame >= 45 && frame < 110) {
+      EXPECT_EQ(oldest_road_place().x, left_road_at.x) << frame << ": no road position saved off the road";
+    }
+    if (frame == 111) {
+      expect_new_car_on(left_road_at);
+      EXPECT_NE(ds_i32(ds::car_x) >> 7, field_x);
+      EXPECT_EQ(ds_u16(ds::offroad_frames), 1);
+      ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+    }
+  };
+  race_run();
+  // Message 12 came with the 64th frame off the road.
+  EXPECT_EQ(offroad_message_frame, 44 + 64);
+  EXPECT_EQ(frames, 112);
 }
 
 struct crash_case {
@@ -377,11 +464,13 @@ const crash_case CRASH_CASES[] = {
 
 // A crash at frame 1, seen by the loop when the outside view starts. The
 // car lost (life_lost) asks for a key: Return, 3 s of the timer after frame
-// 1 began (the 40 steps of shaking take about 2.2 s).
+// 1 ended (the 40 steps of shaking take about 2.2 s).
 class RaceCrash : public RaceLoop, public ::testing::WithParamInterface<crash_case> {
  protected:
-  std::string keys() override { return "@frame>=2,3:1C"; }
+  std::string keys() override { return "@leg_frame>=2,3:1C"; }
 };
+
+road_place before_crash;
 
 TEST_P(RaceCrash, Sequence) {
   const crash_case &c = GetParam();
@@ -390,11 +479,13 @@ TEST_P(RaceCrash, Sequence) {
   roll = c.roll;
   frame_script = [](int frame) {
     if (frame == 1) {
+      before_crash = oldest_road_place();
       ds_set_u8(ds::replay_request, 1);
       ds_set_u8(ds::crash_kind, kind);
       ds_set_u8(ds::water_roll_pending, roll);
       ds_set_u8(ds::chase_view, 1);
       ds_set_u8(ds::pic_colour_base, 128);
+      ds_set_u16(ds::car_damage, 0x0008);
     }
     if (frame == 2) {
       // The car was lost: back in the cockpit on a new car, driving again.
@@ -405,12 +496,10 @@ TEST_P(RaceCrash, Sequence) {
       EXPECT_EQ(ds_u8(ds::chase_view_shown), 0);
       EXPECT_EQ(ds_u16(ds::race_phase), RACE_PHASE_DRIVING);
       EXPECT_EQ(ds_u8(ds::car_reset_req), 0);
-      ds_set_u8(ds::replay_request, 0);
-      ds_set_u8(ds::surface, 31);
+      expect_new_car_on(before_crash);
+      ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
     }
   };
-  ds_set_u16(ds::frame_count, 0);
-  ds_set_u8(ds::surface, 16);
   race_run();
   EXPECT_EQ(counts[0], c.glass);
   EXPECT_EQ(counts[1], c.water);
@@ -423,7 +512,7 @@ TEST_P(RaceCrash, Sequence) {
   EXPECT_EQ(counts[4], 0);  // the lost car left the outside view before the loop saw it
   // 40 shaking steps of one BIOS tick (8 timer ticks, the first one
   // shorter) each lie between frames 1 and 2.
-  ASSERT_GE(frame_ticks_at.size(), 3u);
+  ASSERT_EQ(frame_ticks_at.size(), 3u);
   if (!c.rolls) {
     EXPECT_GE(uint16_t(frame_ticks_at[2] - frame_ticks_at[1]), 39 * 8);
   }
@@ -431,6 +520,128 @@ TEST_P(RaceCrash, Sequence) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RaceCrash, ::testing::ValuesIn(CRASH_CASES),
                          [](const auto &info) { return "case" + std::to_string(info.index); });
+
+// F5 in the race: the loop enters the outside view at the next frame and
+// leaves it after the second F5; in between the instruments are not drawn
+// and the car does not drive.
+class RaceChaseView : public RaceLoop {
+ protected:
+  std::string keys() override { return "@leg_frame>=1,0:48p,@leg_frame>=20,0:3F,@leg_frame>=26,0:3F"; }
+};
+
+std::vector<uint8_t> shown_at;
+std::vector<int> drawn_at;
+std::vector<int32_t> x_at;
+
+TEST_F(RaceChaseView, F5EntersAndLeavesTheOutsideView) {
+  shown_at.clear();
+  drawn_at.clear();
+  x_at.clear();
+  frame_script = [](int frame) {
+    shown_at.push_back(ds_u8(ds::chase_view_shown));
+    drawn_at.push_back(counts[7]);
+    x_at.push_back(ds_i32(ds::car_x));
+    if (frame == 32) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+  };
+  race_run();
+  ASSERT_EQ(frames, 33);
+  EXPECT_EQ(counts[4], 1) << "entered once";
+  EXPECT_EQ(counts[5], 1) << "left once";
+  // The frames in the outside view: one run, from the frame after the first
+  // F5 to the frame after the second.
+  int first = -1, last = -1;
+  for (int f = 0; f < frames; f++) {
+    if (!shown_at[size_t(f)]) continue;
+    if (first < 0) first = f;
+    last = f;
+  }
+  ASSERT_GE(first, 20);
+  ASSERT_GT(last, first);
+  for (int f = first; f <= last; f++) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(shown_at[size_t(f)], 1);
+    EXPECT_EQ(drawn_at[size_t(f)], drawn_at[size_t(first - 1)]) << "no instruments in the outside view";
+    EXPECT_EQ(x_at[size_t(f)], x_at[size_t(first - 1)]) << "the car stands while the outside view shows";
+  }
+  EXPECT_GT(drawn_at.back(), drawn_at[size_t(last)]) << "the instruments come back in the cockpit";
+  EXPECT_GT(x_at.back(), x_at[size_t(last)]) << "and the car drives on";
+}
+
+// A message left for the loop is shown at the top of the next frame, once.
+TEST_F(RaceLoop, PendingMessageShownAtTheNextFrame) {
+  frame_script = [](int frame) {
+    if (frame == 2) ds_set_u16(ds::pending_message, 12);  // "no road" stays up 30 ticks
+    if (frame == 3) {
+      EXPECT_EQ(ds_u16(ds::pending_message), 0);
+    }
+    if (frame == 4) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+  };
+  race_run();
+  // The box stayed up 30 ticks in frame 3; frame 4 took its 14.
+  ASSERT_EQ(frame_ticks_at.size(), 5u);
+  EXPECT_GE(uint16_t(frame_ticks_at[3] - frame_ticks_at[2]), 30);
+  EXPECT_EQ(uint16_t(frame_ticks_at[4] - frame_ticks_at[3]), 14);
+}
+
+// phase_hold keeps race_phase_seen for one pass: a restart then needs one
+// pass of the phase handling instead of two (the restart, then the return
+// to driving seen as a change of its own).
+struct hold_case {
+  uint8_t hold;
+  int resets;  // top-bar resets, one a pass
+};
+
+int topbar_resets;
+
+class RacePhaseHold : public RaceLoop, public ::testing::WithParamInterface<hold_case> {};
+
+TEST_P(RacePhaseHold, KeepsThePhaseSeenForOnePass) {
+  static uint8_t hold;
+  hold = GetParam().hold;
+  topbar_resets = 0;
+  race_routines.hud_reset_topbar = [] { topbar_resets++; };
+  frame_script = [](int frame) {
+    if (frame == 2) {
+      topbar_resets = 0;
+      ds_set_u16(ds::race_phase, RACE_PHASE_RESTART);
+      ds_set_u8(ds::phase_hold, hold);
+    }
+    if (frame == 3) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+  };
+  race_run();
+  EXPECT_EQ(topbar_resets, GetParam().resets);
+  EXPECT_EQ(ds_u8(ds::phase_hold), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, RacePhaseHold, ::testing::Values(hold_case{0, 2}, hold_case{1, 1}),
+                         [](const auto &info) { return "hold" + std::to_string(info.param.hold); });
+
+// A later leg starts with a new car: in neutral and undamaged, whatever the
+// last leg ended in.
+TEST_F(RaceLoop, ALaterLegStartsWithANewCar) {
+  frame_script = [](int frame) {
+    if (frame == 3) {
+      ds_set_u8(ds::gear_pos, 4);
+      ds_set_u16(ds::car_damage, 0x0101);
+      ds_set_u8(ds::crash_grace, 0);
+      ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+    }
+  };
+  race_run();
+  ASSERT_EQ(ds_u8(ds::gear_pos), 4);
+  frame_script = [](int frame) {
+    if (frame == 0) {
+      EXPECT_EQ(ds_u8(ds::gear_pos), 1);
+      EXPECT_EQ(ds_u16(ds::car_damage), 0);
+      EXPECT_GT(ds_u8(ds::crash_grace), 40);
+      ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+    }
+  };
+  frames = 0;
+  course("SCOAST1", 1);
+  race_run();
+  EXPECT_EQ(frames, 1);
+}
 
 // ---- the live view behind the main menu ----
 

@@ -163,27 +163,4 @@ TEST(Controls, ProportionalJoystickSteering) {
   EXPECT_EQ(ds_u8(ds::throttle), 6);
 }
 
-TEST(Controls, WeatherLevelsStepWithinTheirRange) {
-  struct row {
-    uint16_t var;
-    int16_t level, delta;
-    uint8_t on_before;
-    uint16_t expect;
-    uint8_t on_after;
-  } rows[] = {
-      {ds::rain_level, 0, 4, 0, 4, 1},   {ds::rain_level, 4, 4, 1, 8, 1},   {ds::rain_level, 7, 4, 1, 8, 1},
-      {ds::rain_level, 3, -4, 1, 0, 0},  {ds::rain_level, 8, -4, 1, 4, 1},  {ds::snow_level, 5, 4, 1, 8, 1},
-      {ds::snow_level, 1, -4, 1, 0, 0},  {ds::wind_level, 3, 2, 0, 4, 0},   {ds::wind_level, 1, -2, 1, 0, 1},
-      {ds::rain_level, 9, 4, 1, 8, 1},   {ds::rain_level, 9, -4, 1, 5, 1},
-  };
-  for (const row &r : rows) {
-    test_load_sample_image();
-    ds_set_i16(r.var, r.level);
-    ds_set_u8(ds::weather_on, r.on_before);
-    EXPECT_EQ(weather_level_step(r.var, r.delta), r.expect);
-    EXPECT_EQ(ds_u16(r.var), r.expect) << r.level << " " << r.delta;
-    EXPECT_EQ(ds_u8(ds::weather_on), r.on_after) << r.level << " " << r.delta;
-  }
-}
-
 }  // namespace

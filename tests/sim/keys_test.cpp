@@ -12,6 +12,7 @@
 #include "dos/timer.h"
 #include "enhanced/enhanced.h"
 #include "flow/flow.h"
+#include "flow/flow_files.h"
 #include "flow/flow_screens.h"
 #include "gfx/vga.h"
 #include "hcd_test_support.h"
@@ -59,13 +60,12 @@ class KeyCommands : public HostTest {
     host_set_game_dir(dir.c_str());
     codeptr_reset();
     test_game_screen_start();
+    ASSERT_EQ(playdisk_load(), 0);  // the course whose radio stations the radio key plays
     mouse_init();
     host_set_tick_handler(box_tick);
-    race_routines_reset();
     race_routines.replay_start = replay_start_seen;
   }
   void TearDown() override {
-    race_routines_reset();
     timer_restore();
     HostTest::TearDown();
     test_remove_tree(dir);
@@ -145,8 +145,12 @@ const key_row KEY_ROWS[] = {
     {"H lights, chase view", 'H', [] { set8(ds::headlights_on, 0); set8(ds::chase_view, 1); },
      [] { EXPECT_DS8(ds::headlights_on, 0); }, -1, 0},
     {"W wipers", 'w', [] { set8(ds::wipers_on, 1); }, [] { EXPECT_DS8(ds::wipers_on, 0); }, -1, 0},
-    {"M radio, no music", 'm', [] { set8(ds::radio_station, 2); set8(ds::music_off, 0); },
-     [] { EXPECT_DS8(ds::radio_station, 0); }, 39, 0},
+    {"M radio, the station's tune", 'm',
+     [] { set8(ds::radio_station, 2); set8(ds::music_off, 0); ds_set_i16(ds::sound_device, 4); },
+     [] { EXPECT_DS8(ds::radio_station, 0); }, 34, 0},
+    {"M radio, the speaker busy with the effects", 'm',
+     [] { set8(ds::radio_station, 1); set8(ds::music_off, 0); ds_set_i16(ds::sound_device, 0); set8(ds::sfx_off, 0); },
+     [] { EXPECT_DS8(ds::radio_station, 2); }, 39, 0},
     {"M radio, music off", 'M', [] { set8(ds::radio_station, 0); set8(ds::music_off, 1); },
      [] { EXPECT_DS8(ds::radio_station, 1); }, 40, 0},
     {"A gear up", 'a', none, [] { EXPECT_DS8(ds::gear_pos, 2); EXPECT_DS8(ds::gear_changed, 1); }, -1, 0},
