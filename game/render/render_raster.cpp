@@ -607,10 +607,15 @@ void r3_tri_fill(int target, uint16_t a, uint16_t b, uint16_t c) {
 }
 
 void drop_median(int target, uint16_t &a, uint16_t &b, uint16_t &c) {
+  // Each x is taken as its signed distance from a's x: for x's within half a
+  // turn of one another the order left_of gives, and a strict order always.
+  // left_of itself (the sign of a difference) is not one for x's more than
+  // half a turn apart (0x7800, 0xF000, 0x1000 each lie left of the next),
+  // and the sort's answer then hung on the order the vertices came in.
+  uint16_t xa = r3_vertex_x(target, a);
+  auto from_a = [target, xa](uint16_t v) { return signed_diff(r3_vertex_x(target, v), xa); };
   uint16_t v[3] = {a, b, c};
-  std::sort(v, v + 3, [target](uint16_t p, uint16_t q) {
-    return left_of(r3_vertex_x(target, p), r3_vertex_x(target, q));
-  });
+  std::stable_sort(v, v + 3, [&from_a](uint16_t p, uint16_t q) { return from_a(p) < from_a(q); });
   a = v[0];
   b = v[2];
   c = v[1];

@@ -331,6 +331,8 @@ uint16_t quick_partition(uint16_t seg, uint16_t first, uint16_t last) {
   uint16_t p = key_at(seg, first);
   uint32_t i = uint32_t(first) + 2, j = last;
   for (;;) {
+    // The DOS program's scans had no bound: i ran past `last`, j below `first` (the pivot's
+    // own key never stops it), swapping keys outside the range. Here both stop at its ends.
     while (i <= last && key_at(seg, uint16_t(i)) <= p) i += 2;
     while (j > first && key_at(seg, uint16_t(j)) >= p) j -= 2;
     if (i >= j) break;
@@ -523,6 +525,8 @@ void faces_sort_keys() {
     far_wr16(far_add(keys, uint16_t(2 * i)), face_key(rec));
   }
 
+  // The DOS program sorted any count: with no face its range ended before it began, with one
+  // the quicksort scanned past it. Fewer than two faces are left as they are.
   if (count < 2) {
     if (rebuilt) ds_set_u8(ds::full_sort, 0);
     return;
@@ -541,6 +545,8 @@ void faces_bubble_sort(uint16_t first, uint16_t last) {
   uint16_t end = last;
   for (;;) {
     uint16_t last_swap = bubble_pass(seg, first, end);
+    // The DOS program stopped at a pass with no exchange beyond first + 4, leaving the first two
+    // keys unordered (3, 2, 1 gave 2, 1, 3); this goes on until none beyond first + 2.
     if (last_swap <= first + 2) return;
     end = uint16_t(last_swap - 2);
   }

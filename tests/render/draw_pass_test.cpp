@@ -72,6 +72,7 @@ TEST_F(DrawPassTest, FacesAndSpritesMergedFarToNear) {
   };
   ds_set_u8(ds::faces_dirty, 1);
   ds_set_u16(ds::face_record, NO_FACE);
+  ds_set_u8(ds::face_class, 0x28);  // each face drawn sets its own class (0x70)
   // Keys ascending: the face at the end of the order is the farthest.
   add_face(0, 0, 10, 0x0101);
   add_face(1, 1, 20, 0x0202);

@@ -50,20 +50,63 @@ TEST_F(RasterTest, SameSceneAheadAndInTheMirror) {
   expect_mirror_runs(5, {});
 }
 
+TEST_F(RasterTest, TrianglesLinesAndPointsBehindInTheMirror) {
+  // Screen x 0x9F00 - 2m shows at mirror x m (32 to a mirror column): the
+  // mirror flips and halves. Rows are the mirror rows given.
+  ds_set_u8(ds::mirror_on, 1);
+  // A lamp's facing in the mirror takes 5120 for half the width, whatever
+  // the view's (here 15 x 256 would read sine entry 118, set to 0).
+  ds_set_u8(ds::view_width16, 15);
+  rseg_set_u16(uint16_t(rseg::quarter_sine + 2 * 127), 0xFFFF);
+  rseg_set_u16(uint16_t(rseg::quarter_sine + 2 * 118), 0);
+  // Width 8 at distance 1024: arctangent entry 4, 64 units. A point of
+  // size 64 at twice the distance 512: entry 32, 96 units, 3 rows each side
+  // (entry 64, for the distance not doubled, draws nothing).
+  rseg_set_u16(uint16_t(rseg::arctan + 2 * 4), 64);
+  rseg_set_u16(uint16_t(rseg::arctan + 2 * 32), 96);
+  rseg_set_u16(uint16_t(rseg::arctan + 2 * 64), 0);
+  ds_set_u8(uint16_t(ds::line_widths + 1), 8);
+  ds_set_u8(ds::point_sizes, 64);
+  struct row {
+    const char *what;
+    int kind;
+    uint16_t x[3];
+    int16_t my[3];
+    uint16_t dist, word0_bits;
+    std::vector<run> runs;
+  };
+  const row rows[] = {
+      // Mirror x 160, 288, 160: the long edge left (step 0), the right edge
+      // out by 64 a row to the middle vertex and back.
+      {"triangle", 2, {0x9DC0, 0x9CC0, 0x9DC0}, {2, 4, 6}, 1024, 0,
+       {{2, 4, 5}, {3, 4, 7}, {4, 4, 9}, {5, 4, 7}, {6, 4, 5}}},
+      // Mirror x 2560 and 2944 on row 2, 2752 on row 6: steps -48 and 48,
+      // the right side cut at the mirror's last column (0x0B00).
+      {"flat-top triangle cut at the right edge", 2, {0x8B00, 0x8800, 0x8980}, {2, 2, 6}, 1024, 0,
+       {{2, 79, 87}, {3, 80, 87}, {4, 82, 87}, {5, 83, 87}, {6, 85, 86}}},
+      // Mirror x 640 (row 3) to 800 (row 7): step -32, each row reaches the
+      // next row's column, the last row only its end pixel.
+      {"thin line", 1, {0x9A00, 0x98C0, 0}, {3, 7, 0}, 1024, 0,
+       {{3, 20, 21}, {4, 21, 22}, {5, 22, 23}, {6, 23, 24}, {7, 24, 24}}},
+      {"thin line cut at row 19", 1, {0x9A00, 0x98C0, 0}, {16, 20, 0}, 1024, 0, {{16, 20, 21}, {17, 21, 22}, {18, 22, 23}}},
+      {"wide line", 1, {0x9A00, 0x9A00, 0}, {3, 7, 0}, 1024, 1 << 11, rows_of(3, 7, 17, 22)},
+      // Straight behind (mirror x 1408, the middle), facing the camera:
+      // half-widths 23, 69, 92, 92, 69, 23 around row 8.
+      {"point", 0, {0x9400, 0, 0}, {8, 0, 0}, 512, 0,
+       {{5, 42, 44}, {6, 40, 46}, {7, 40, 46}, {8, 40, 46}, {9, 40, 46}, {10, 42, 44}}},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    mirror_clear(0);
+    for (int i = 0; i < 3; i++) raster_vertex(i, r.x[i], 0, r.dist, r.my[i]);
+    raster_draw(raster_face(r.kind, 0, 1, 2, 0, 0x70, r.word0_bits));
+    expect_mirror_runs(5, r.runs);
+    expect_view_runs(5, {});
+  }
+}
+
 TEST_F(RasterTest, MirrorRowsOfVertices) {
-  // The settled vertical tables: a "+" row at 1E12:1AFA, a "-" row at
-  // 1E12:1EFA, chosen through octant_tab_offset[0, 1, 4, 5].
-  const uint16_t offsets[8] = {0, 0x400, 0, 0x400, 0x400, 0, 0x400, 0};
-  for (int i = 0; i < 8; i++) ds_set_u16(uint16_t(ds::octant_tab_offset + 2 * i), offsets[i]);
-  // Base rows 0 and 1 (|dy| below the distance) 0, 4 and 5 a quarter turn.
-  const int16_t bases[8] = {0, 0, 0, 0, 427, -427, 0, 0};
-  for (int i = 0; i < 8; i++) ds_set_i16(uint16_t(ds::vert_row_base + 2 * i), bases[i]);
-  rseg_set_u16(rseg::vert_table_a + 0, 0);
-  rseg_set_u16(rseg::vert_table_b + 0, 0);
-  rseg_set_u16(rseg::vert_table_a + 512, 38);            // ratio 1/2 below: 38 rows down
-  rseg_set_u16(rseg::vert_table_b + 512, uint16_t(-38));  // ratio 1/2 above
-  rseg_set_u16(rseg::vert_table_b + 1022, uint16_t(-213));  // ratio 511/512
-  rseg_set_u16(rseg::vert_table_b + 1024, 0x7777);          // one word past the row
+  raster_vertical_tables();
   ds_set_u16(ds::cam_y, 1000);
 
   struct row {
@@ -108,6 +151,7 @@ TEST_F(RasterTest, MirrorSkyAndGroundLevelAndRolled) {
   // count from row -1.
   mirror_clear(STALE);
   ds_set_i16(ds::vtx_my, 123);
+  ds_set_u8(ds::mirror_clobbered, 1);  // drawn over: the mark is cleared
   mirror_sky_ground();
   for (int y = 0; y < MIRROR_H; y++)
     for (int x = 0; x < MIRROR_W; x++) ASSERT_EQ(mirror_px(x, y), y < 7 ? 9 : 6) << x << "," << y;
@@ -137,13 +181,16 @@ TEST_F(RasterTest, MirrorSkyAndGroundLevelAndRolled) {
       }
   }
 
-  // Nothing in the outside views or with the mirror off.
+  // Nothing in the outside views or with the mirror off, and the mark of a
+  // decoded picture stays for the mirror's frame to repaint.
   for (uint8_t outside : {0, 1}) {
     ds_set_u8(ds::mirror_on, outside);
     ds_set_u8(ds::outside_layout, outside);
+    ds_set_u8(ds::mirror_clobbered, 1);
     mirror_clear(STALE);
     mirror_sky_ground();
     expect_mirror_runs(STALE, {}, STALE);
+    EXPECT_EQ(ds_u8(ds::mirror_clobbered), 1);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
+#include "render/render.h"
 #include "render/render_raster.h"
 
 void RasterTest::SetUp() {
@@ -15,8 +16,7 @@ void RasterTest::SetUp() {
   for (int r = 0; r < MIRROR_H; r++) ds_set_u16(uint16_t(ds::mirror_row_offsets + 2 * r), uint16_t(r * MIRROR_W));
   mem_fill(uint32_t(VIEW_SEG) * 16, 0, 0x10000);
   mem_fill(uint32_t(MIRROR_SEG) * 16, 0, 0x10000);
-  raster_view_mode(0x2800, 96, 56);
-  ds_set_u16(ds::mirror_x_base, 0x8900);
+  raster_full_view();  // mirror_x_base 0x8900
   ds_set_u8(ds::mirror_on, 0);
   ds_set_u8(ds::outside_layout, 0);
   ds_set_u8(ds::face_class, 0x70);
@@ -32,27 +32,27 @@ void RasterTest::SetUp() {
 
 void RasterTest::TearDown() { race_routines_reset(); }
 
-void raster_view_mode(uint16_t width, int rows, int horizon) {
-  ds_set_u16(ds::view_rows, uint16_t(rows));
-  ds_set_u16(ds::view_last_col, uint16_t(width - 32));
-  ds_set_u16(ds::view_centre_col, uint16_t(width / 2));
-  ds_set_u8(ds::view_width16, uint8_t(width / 512));
-  ds_set_i16(ds::view_horizon, int16_t(horizon));
-  ds_set_i16(ds::horizon_row, int16_t(horizon));
-  // What view_setup leaves in the clip records: W, W - 0x8000, W - 32, W,
-  // W - 32 for fills and blobs, W - 32, W + 0x7FE0, W - 32 (thrice) for thin lines.
-  const uint16_t fill[5] = {width, uint16_t(width - 0x8000), uint16_t(width - 32), width,
-                            uint16_t(width - 32)};
-  const uint16_t thin[5] = {uint16_t(width - 32), uint16_t(width + 0x7FE0), uint16_t(width - 32),
-                            uint16_t(width - 32), uint16_t(width - 32)};
-  for (int i = 0; i < 5; i++) {
-    rseg_set_u16(rseg::clip_fill[i], fill[i]);
-    rseg_set_u16(rseg::clip_fill_class0[i], fill[i]);
-    rseg_set_u16(rseg::clip_blob[i], fill[i]);
-    rseg_set_u16(rseg::clip_thin[i], thin[i]);
-  }
-  rseg_set_u16(rseg::around_limit_ab, width);
-  rseg_set_u16(rseg::around_limit_bc, width);
+void raster_full_view() {
+  ds_set_u8(ds::menu_view, 0);
+  ds_set_u8(ds::window_size, 0);
+  view_setup();
+  ds_set_i16(ds::horizon_row, ds_i16(ds::view_horizon));
+}
+
+void raster_vertical_tables() {
+  // A "+" row at 1E12:1AFA, a "-" row at 1E12:1EFA, chosen through
+  // octant_tab_offset[0, 1, 4, 5].
+  const uint16_t offsets[8] = {0, 0x400, 0, 0x400, 0x400, 0, 0x400, 0};
+  for (int i = 0; i < 8; i++) ds_set_u16(uint16_t(ds::octant_tab_offset + 2 * i), offsets[i]);
+  // Base rows 0 and 1 (|dy| below the distance) 0, 4 and 5 a quarter turn.
+  const int16_t bases[8] = {0, 0, 0, 0, 427, -427, 0, 0};
+  for (int i = 0; i < 8; i++) ds_set_i16(uint16_t(ds::vert_row_base + 2 * i), bases[i]);
+  rseg_set_u16(rseg::vert_table_a + 0, 0);
+  rseg_set_u16(rseg::vert_table_b + 0, 0);
+  rseg_set_u16(rseg::vert_table_a + 512, 38);               // ratio 1/2 below: 38 rows down
+  rseg_set_u16(rseg::vert_table_b + 512, uint16_t(-38));    // ratio 1/2 above
+  rseg_set_u16(rseg::vert_table_b + 1022, uint16_t(-213));  // ratio 511/512
+  rseg_set_u16(rseg::vert_table_b + 1024, 0x7777);          // one word past the row
 }
 
 void raster_vertex(int i, uint16_t sx, int16_t sy, uint16_t dist, int16_t my) {

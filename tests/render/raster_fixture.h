@@ -1,7 +1,7 @@
 // The rasteriser tests' common set-up: the sample image loaded, a view
 // buffer and a mirror buffer of their own with their row tables, the full
-// window's view values and clip operands, and helpers to place projected
-// vertices and read the pictures back.
+// window as view_setup leaves it, and helpers to place projected vertices
+// and read the pictures back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,8 +23,13 @@ constexpr int VIEW_H = 96;
 constexpr int MIRROR_W = 88;
 constexpr int MIRROR_H = 19;
 
-// The view values and the clip operands of a window W angle units wide.
-void raster_view_mode(uint16_t width, int rows, int horizon);
+// The full window (320 x 96, W = 0x2800, horizon row 56) as view_setup
+// leaves it: the view values and the clip operands.
+void raster_full_view();
+// Settled vertical tables for the vertical projection of either target:
+// a level vertex (dy = 0) lies on the horizon, one at dy = -D / 2 or D / 2
+// 38 rows below or above it, one at dy = -D 427 - 213 = 214 rows below.
+void raster_vertical_tables();
 // Vertex i projected at screen x `sx` and row `sy` (its mirror row `my`).
 void raster_vertex(int i, uint16_t sx, int16_t sy, uint16_t dist = 1024, int16_t my = int16_t(0x8000));
 inline uint16_t vof(int i) { return uint16_t(2 * i); }

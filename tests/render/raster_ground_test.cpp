@@ -146,3 +146,49 @@ TEST_F(GroundTest, WallUnderTheCarCrashesAtSpeedAndBouncesBelowTwenty) {
     EXPECT_EQ(ds_u16(ds::ground_y), 0);
   }
 }
+
+TEST_F(GroundTest, QuadrilateralAroundTheViewerIsDrawnAsTwoTriangles) {
+  // Four corners on row 80 at the face's height. A quadrilateral whose
+  // directions leave no gap above half a turn is drawn as the triangles
+  // (q0, q1, q2) and (q0, q2, q3); each that surrounds the viewer is the
+  // face under the camera and records the road (its vertices q2, q0, q1 of
+  // the triangle; the second, no higher, keeps the first's), the other is
+  // filled as it is. Around the camera the view is filled below the edges:
+  // rows 80..95 whole.
+  ds_set_u16(uint16_t(ds::vtx_y + 6), FACE_HEIGHT);
+  ds_set_u8(ds::face_class, 0x80);
+  struct row {
+    const char *what;
+    uint16_t x[4];
+    uint16_t ground_y, v0, v1, v2;
+    std::vector<run> runs;
+  };
+  const uint16_t NONE = 0xEEEE;
+  const row rows[] = {
+      {"every gap a quarter turn: both triangles around", {0x1000, 0x5000, 0x9000, 0xD000}, FACE_HEIGHT,
+       vof(2), vof(0), vof(1), rows_of(80, 95, 0, 319)},
+      {"the first triangle ahead, the second around", {0x1000, 0x3000, 0x5000, 0xB000}, FACE_HEIGHT, vof(3),
+       vof(0), vof(2), rows_of(80, 95, 0, 319)},
+      {"the first triangle around, the second ahead", {0x5000, 0xB000, 0x1000, 0x3000}, FACE_HEIGHT, vof(2),
+       vof(0), vof(1), rows_of(80, 95, 0, 319)},
+      // A gap of 0xD000: one quadrilateral, all on one row (x 0x1000 to 0x4000,
+      // cut at the view's right edge).
+      {"a gap above half a turn: filled whole", {0x1000, 0x2000, 0x3000, 0x4000}, 0, NONE, NONE, NONE,
+       {{80, 127, 319}}},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    view_clear(0);
+    for (int i = 0; i < 4; i++) raster_vertex(i, r.x[i], 80);
+    ds_set_u16(ds::ground_y, 0);
+    ds_set_u16(ds::ground_v0, NONE);
+    ds_set_u16(ds::ground_v1, NONE);
+    ds_set_u16(ds::ground_v2, NONE);
+    raster_draw(raster_face(3, 0, 1, 2, 3, 0x80));
+    EXPECT_EQ(ds_u16(ds::ground_y), r.ground_y);
+    EXPECT_EQ(ds_u16(ds::ground_v0), r.v0);
+    EXPECT_EQ(ds_u16(ds::ground_v1), r.v1);
+    EXPECT_EQ(ds_u16(ds::ground_v2), r.v2);
+    expect_view_runs(5, r.runs);
+  }
+}

@@ -266,3 +266,41 @@ TEST_F(RasterTest, FaceNamingAVertexPastTheArraysIsNotDrawn) {
   EXPECT_EQ(before, after);
   expect_mirror_runs(5, {});
 }
+
+TEST_F(RasterTest, DropMedianKeepsTheOuterPairOfARow) {
+  // Vertices 0, 1, 2 passed as a, b, c: a and b come back as the left and
+  // the right one, c as the one between them. Along a row, x is read as the
+  // signed distance from a's x: the order along the view for x's within
+  // half a turn of one another, and one order whatever the x's.
+  struct row {
+    const char *what;
+    int target;
+    uint16_t x[3];
+    int left, right, middle;
+  };
+  const row rows[] = {
+      {"in the view", R3_VIEW, {0x0400, 0x0100, 0x0800}, 1, 2, 0},
+      {"across the view's left edge", R3_VIEW, {0x0100, 0xFF00, 0x0400}, 1, 2, 0},
+      // 0x2000 to 0x9000 (behind, on the right) is less than half a turn.
+      {"across straight behind", R3_VIEW, {0x2000, 0x7000, 0x9000}, 0, 2, 1},
+      {"across straight behind, given from the right", R3_VIEW, {0x9000, 0x2000, 0x7000}, 1, 0, 2},
+      // 0x7800, 0xF000 and 0x1000 do not fit in half a turn: by the sign of
+      // their differences each lies left of the next in a ring. From a's x
+      // they lie at 0, 0x7800, -0x6800: a is the one between.
+      {"more than half a turn apart", R3_VIEW, {0x7800, 0xF000, 0x1000}, 2, 1, 0},
+      {"more than half a turn apart, b and c changed", R3_VIEW, {0x7800, 0x1000, 0xF000}, 1, 2, 0},
+      // From 0xF000: 0, -0x7800, 0x2000.
+      {"more than half a turn apart, from another", R3_VIEW, {0xF000, 0x7800, 0x1000}, 1, 2, 0},
+      // Mirror x 0x580, 0x780, 0x380: the order turns round.
+      {"in the mirror", R3_MIRROR, {0x9400, 0x9000, 0x9800}, 2, 1, 0},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    for (int i = 0; i < 3; i++) raster_vertex(i, r.x[i], 10, 1024, 10);
+    uint16_t a = vof(0), b = vof(1), c = vof(2);
+    drop_median(r.target, a, b, c);
+    EXPECT_EQ(a, vof(r.left));
+    EXPECT_EQ(b, vof(r.right));
+    EXPECT_EQ(c, vof(r.middle));
+  }
+}

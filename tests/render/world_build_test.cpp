@@ -41,8 +41,11 @@ class BuildTest : public WorldTest {
       seg_wr8(RENDER_SEG, uint16_t(at + 1), RECORDS[r].dz);
       rseg_set_u16(uint16_t(at + 2), RECORDS[r].delta);
     }
-    // Every direction row visits records 0..9 in order.
-    for (uint16_t d = 0; d < 80; d++) seg_wr8(RENDER_SEG, uint16_t(rseg::visibility_rows + d), uint8_t(d % 10));
+    // Each direction class has a row of its own: row c (class 10c) visits
+    // records c, c + 1, ... (mod 10); class 0 visits records 0..9 in order.
+    for (uint16_t c = 0; c < 8; c++)
+      for (uint16_t k = 0; k < 10; k++)
+        seg_wr8(RENDER_SEG, uint16_t(rseg::visibility_rows + 10 * c + k), uint8_t((c + k) % 10));
     // Every cell model is one point at the cell's centre.
     const test_model point = test_point_model(0, 0, 0);
     test_model_write(SCENE_SEG, 0x200, point);
@@ -57,6 +60,8 @@ class BuildTest : public WorldTest {
     ds_set_u16(ds::built_cell, 0xFFFF);
     ds_set_u8(ds::detail_level, 0);
     ds_set_u8(ds::menu_view, 0);
+    ds_set_u16(ds::obj_count, 0);
+    ds_set_u16(ds::obj_vehicle_count, 0);
     visited.clear();
     rebuilds = 0;
     race_routines.enh_world_cell = cell_seen;
@@ -107,15 +112,79 @@ TEST_F(BuildTest, CellsWrapAtTheMapsEdges) {
   }
 }
 
-TEST_F(BuildTest, CellWordGivesModelAndHeight) {
-  test_model_write(SCENE_SEG, 0x400, test_point_model(5, 100, 0));
+TEST_F(BuildTest, CellWordGivesModelHeightAndQuarterTurn) {
+  // Model 7: one point 5 above the cell's centre, 100 along X and 30 along Z.
+  test_model_write(SCENE_SEG, 0x400, test_point_model(5, 100, 30));
   test_dir_entry(SCENE_SEG, 7, 0x400);
-  cell_model(10, 5, 0x0000 | 0x1200 | 7);  // height 0x1200, no turn
-  camera_in(10, 5, 0);
-  world_build_visible();
-  EXPECT_EQ(vtx_word(ds::vtx_y, 0), 0x1205);
-  EXPECT_EQ(vtx_word(ds::vtx_x, 0), uint16_t((10 * 1024 + 512) * 4 + 100));
-  EXPECT_EQ(ds_u8(ds::place_tilt), 0);
+  struct row {
+    uint16_t word;
+    uint16_t y;
+    int16_t dx, dz;  // the point turned
+  };
+  const row rows[] = {
+      {0x0007, 0x0005, 100, 30},    {0x1207, 0x1205, 100, 30},    {0x4107, 0x0105, 30, -100},
+      {0x8007, 0x0005, -100, -30},  {0xFF07, 0x3F05, -30, 100},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << "cell word 0x" << std::hex << r.word);
+    visited.clear();
+    ds_set_u16(ds::built_cell, 0xFFFF);
+    cell_model(10, 5, r.word);
+    camera_in(10, 5, 0);
+    // Left by an object placed before: a cell model is never tilted (tilt 2
+    // would lower the point by 2 * 100 >> 2 = 50).
+    ds_set_i8(ds::place_tilt, 2);
+    world_build_visible();
+    ASSERT_EQ(visited.size(), 3u);
+    EXPECT_EQ(visited[0], 5 * 32 + 10);
+    EXPECT_EQ(vtx_word(ds::vtx_y, 0), r.y);
+    // The cell's centre (10 * 1024 + 512, (15 - 5) * 1024 + 512) x 4 = 0xA800.
+    EXPECT_EQ(vtx_word(ds::vtx_x, 0), uint16_t(0xA800 + r.dx));
+    EXPECT_EQ(vtx_word(ds::vtx_z, 0), uint16_t(0xA800 + r.dz));
+    EXPECT_EQ(ds_i8(ds::place_tilt), 0);
+  }
+}
+
+TEST_F(BuildTest, DirectionClassPicksTheRowOfCells) {
+  // The camera in cell (10, 5) = 170; the records' cells:
+  // 0: 170, 1: 171, 2: 138, 3: 169, 4: 202, 5: 139, 6: 106, 7: 107, 8: 137, 9: 105.
+  struct row {
+    uint8_t detail, model;
+    uint16_t heading, view_dir;
+    std::vector<uint16_t> cells;
+  };
+  const row rows[] = {
+      // Eight classes of 45 degrees, the first centred on heading 0.
+      {1, 0, 0x0000, 0, {170, 171, 138, 169, 202, 139}},
+      {1, 0, 0x1000, 10, {171, 138, 169, 202, 139, 106}},
+      {1, 0, 0x4000, 20, {138, 169, 202, 139, 106, 107}},
+      {1, 0, 0x6000, 30, {169, 202, 139, 106, 107, 137}},
+      {1, 0, 0x8000, 40, {202, 139, 106, 107, 137, 105}},
+      {1, 0, 0xA000, 50, {139, 106, 107, 137, 105, 170}},
+      {1, 0, 0xC000, 60, {106, 107, 137, 105, 170, 171}},
+      {1, 0, 0xEFFF, 70, {107, 137, 105, 170, 171, 138}},
+      {1, 0, 0xF000, 0, {170, 171, 138, 169, 202, 139}},
+      // Detail 0 in a narrow cell: four classes of 90 degrees, rows 0, 20, 40, 60.
+      {0, 0, 0x1FFF, 0, {170, 171, 138}},
+      {0, 0, 0x2000, 20, {138, 169, 202}},
+      {0, 0, 0x8000, 40, {202, 139, 106}},
+      {0, 0, 0xDFFF, 60, {106, 107, 137}},
+      {0, 0, 0xE000, 0, {170, 171, 138}},
+      // Detail 0 in an open cell: the eight classes again.
+      {0, 120, 0x6000, 30, {169, 202, 139, 106, 107, 137}},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << "detail " << int(r.detail) << " model " << int(r.model) << " heading 0x"
+                                    << std::hex << r.heading);
+    visited.clear();
+    ds_set_u16(ds::built_cell, 0xFFFF);
+    ds_set_u8(ds::detail_level, r.detail);
+    cell_model(10, 5, r.model);
+    camera_in(10, 5, r.heading);
+    world_build_visible();
+    EXPECT_EQ(visited, r.cells);
+    EXPECT_EQ(ds_u16(ds::view_dir), r.view_dir);
+  }
 }
 
 TEST_F(BuildTest, CellsVisitedByDetailAndView) {
@@ -246,6 +315,50 @@ TEST_F(BuildTest, SceneryStandsWithItsCell) {
   EXPECT_EQ(vtx_word(ds::obj_vstart, 1), 2);
   EXPECT_EQ(vtx_word(ds::obj_vstart, 5), 4);
   for (uint16_t e : {0, 2, 4, 6}) EXPECT_EQ(vtx_word(ds::obj_vcount, e), 0) << "entry " << e;
+}
+
+TEST_F(BuildTest, ObjectsTakeTheQuarterTurnsOfTheirHeadingAndTheirTilt) {
+  // Object model 9: one point 40 high, 100 along X and 30 along Z, placed by
+  // entry 3 at X 0x2A10, Z 0x2A20 (vertex scale 0xA840, 0xA880), height
+  // 0x800 / 8 = 0x100.
+  test_model_write(VEHICLE_SEG, 0x400, test_point_model(40, 100, 30));
+  test_dir_entry(VEHICLE_SEG, 9, 0x400);
+  ds_set_u8(ds::menu_view, 1);
+  ds_set_u16(ds::obj_count, 4);
+  ds_set_u16(ds::obj_vehicle_count, 1);
+  for (uint16_t e = 0; e < 3; e++) vtx_word_set(ds::obj_type, e, 0);
+  object_set({3, 9, 0x2A10, 0x2A20, 0x0800, 0});
+  struct row {
+    uint16_t heading, tilt;
+    int16_t dx, dz, dy;  // the point turned and sheared
+  };
+  const row rows[] = {
+      {0x0000, 0x0000, 100, 30, 40},
+      {0x3FFF, 0x0000, 100, 30, 40},  // the fine angle is not used
+      {0x4000, 0x0000, 30, -100, 40},
+      {0x7FFF, 0x0000, 30, -100, 40},
+      {0x8000, 0x0000, -100, -30, 40},
+      {0xC0FF, 0x0000, -30, 100, 40},
+      // Tilt code = the high byte: 2 lowers by (2 * 100) >> 2 = 50, -2 raises.
+      {0x0000, 0x0200, 100, 30, -10},
+      {0x0000, 0xFE00, 100, 30, 90},
+      {0x0000, 0x00FF, 100, 30, 40},
+      // Sheared by the model's own X (100 >> 0 = 100), then turned.
+      {0x4000, 0x0100, 30, -100, -60},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << "heading 0x" << r.heading << " tilt 0x" << r.tilt);
+    vtx_word_set(ds::obj_heading, 3, r.heading);
+    vtx_word_set(ds::obj_tilt, 3, r.tilt);
+    ds_set_u16(ds::built_cell, 0xFFFF);
+    camera_in(10, 5, 0);
+    world_build_visible();
+    ASSERT_EQ(vtx_word(ds::obj_vcount, 3), 1);
+    uint16_t v = vtx_word(ds::obj_vstart, 3);
+    EXPECT_EQ(vtx_word(ds::vtx_x, v), uint16_t(0xA840 + r.dx));
+    EXPECT_EQ(vtx_word(ds::vtx_z, v), uint16_t(0xA880 + r.dz));
+    EXPECT_EQ(vtx_word(ds::vtx_y, v), uint16_t(0x100 + r.dy));
+  }
 }
 
 TEST_F(BuildTest, ObjectCountsOfTheLegMapAreKeptToTheTable) {

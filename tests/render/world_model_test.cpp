@@ -259,6 +259,45 @@ TEST_F(ModelTest, SpritesStayInsideTheSpriteTable) {
   }
 }
 
+TEST_F(ModelTest, OptionalSpritesFollowTheMaskTurnedByThePlace) {
+  // Sprite numbers above 17 are optional: each takes the next bit of the
+  // mask from bit 0. 17 is not optional, nor is a word whose low byte is 17.
+  test_model m = test_point_model(0, 0, 0);
+  m.sprites = {{0x12, 0, 0, 0}, {0x0311, 0, 0, 0}, {0x40, 0, 0, 0}, {0x41, 0, 0, 0}, {0x42, 0, 0, 0}};
+  test_model_write(SCENE_SEG, 0x800, m);
+  test_dir_entry(SCENE_SEG, 10, 0x800);
+  struct row {
+    const char *name;
+    uint16_t mask, x, z;
+    bool shown[4];  // the four optional sprites
+  };
+  const row rows[] = {
+      {"not turned", 0x0005, 0x0000, 0x0800, {true, false, true, false}},
+      {"each optional sprite takes the next bit", 0x0009, 0x0000, 0x0000, {true, false, false, true}},
+      // (x + z) >> 12 = 1: the mask turned left by one.
+      {"turned by one", 0x0005, 0x1200, 0x0600, {false, true, false, true}},
+      {"turned by one, the top bit comes round", 0x8001, 0x0800, 0x0800, {true, true, false, false}},
+      // 0xF000 + 0x3000 = 0x2000 in 16 bits: turned by two.
+      {"turned by two, the top bits come round", 0x4000, 0xF000, 0x3000, {true, false, false, false}},
+      {"turned by fifteen", 0x0002, 0x7000, 0x8000, {true, false, false, false}},
+  };
+  const uint16_t ids[4] = {0x12, 0x40, 0x41, 0x42};
+  const uint16_t entries[4] = {0, 2, 3, 4};
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    counts_set(BASE_VERTICES, BASE_FACES, 0, FIXED_SPRITES);
+    placement_set(r.x, r.z, 0x300, 0, 0, 0);
+    ds_set_u16(ds::sprite_mask, r.mask);
+    model_place(10, 0);
+    EXPECT_EQ(ds_u8(ds::world_sprite_count), 5);
+    EXPECT_EQ(vtx_word(ds::spr_id, FIXED_SPRITES + 1), 0x0311);
+    for (int k = 0; k < 4; k++)
+      EXPECT_EQ(vtx_word(ds::spr_id, uint16_t(FIXED_SPRITES + entries[k])), r.shown[k] ? ids[k] : 0)
+          << "optional sprite " << k;
+    EXPECT_EQ(ds_u16(ds::sprite_mask), r.mask) << "the mask itself is kept";
+  }
+}
+
 TEST_F(ModelTest, GatesAndTheLighthouseAreNoted) {
   vtx_word_set(ds::gate_objs, 0, 0xFFFF);
   vtx_word_set(ds::gate_objs, 1, 0xFFFF);

@@ -162,21 +162,53 @@ TEST_F(WorldTest, FaceKeysByKind) {
   }
 }
 
-TEST_F(WorldTest, NearlySortedFramesKeepTheLastOrder) {
-  // Faces 0..3 with keys 50, 50, 10, 50; the last frame's order was 3, 1, 0, 2.
+namespace {
+
+// Faces 0..3 (points) with keys 50, 50, 10, 50; the last frame's order was
+// 3, 1, 0, 2, and the order entry after them holds 0xEEEE.
+void last_frame_set(uint8_t full_sort, uint8_t faces_dirty) {
   for (uint16_t v = 0; v < 4; v++) vtx_word_set(ds::vtx_key, v, v == 2 ? 10 : 50);
   for (uint16_t f = 0; f < 4; f++) seg_wr16(FACE_SEG, uint16_t(10 * f), face_w0(0, f));
   const uint16_t last_order[] = {3, 1, 0, 2};
   for (uint16_t i = 0; i < 4; i++) key_order_set(i, 0, uint16_t(10 * last_order[i]));
+  key_order_set(4, 0, 0xEEEE);
   ds_set_u16(ds::face_count, 4);
-  ds_set_u8(ds::full_sort, 0);
-  ds_set_u8(ds::faces_dirty, 0);
+  ds_set_u8(ds::full_sort, full_sort);
+  ds_set_u8(ds::faces_dirty, faces_dirty);
   ds_set_u16(ds::view_age, 40);
+}
+
+}  // namespace
+
+TEST_F(WorldTest, NearlySortedFramesKeepTheLastOrder) {
+  last_frame_set(0, 0);
   faces_sort_keys();
   // Face 2 moves to the front; the equal keys keep their order 3, 1, 0.
   const uint16_t want[] = {2, 3, 1, 0};
   for (uint16_t i = 0; i < 4; i++) EXPECT_EQ(order_word(i), 10 * want[i]) << i;
   EXPECT_EQ(ds_u16(ds::view_age), 40);
+  EXPECT_EQ(order_word(4), 0xEEEE);
+}
+
+TEST_F(WorldTest, EitherRebuildFlagStartsTheOrderAfresh) {
+  // The order starts again from 0, 1, 2, 3 and the quicksort runs: the
+  // pivot (key 50 of face 0) scans to the end, stops j at face 2's key and
+  // changes places with it: 2, 1, 0, 3.
+  struct row {
+    uint8_t full_sort, faces_dirty;
+  };
+  const row rows[] = {{0, 1}, {1, 0}, {1, 1}};
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << "full_sort " << int(r.full_sort) << " faces_dirty " << int(r.faces_dirty));
+    last_frame_set(r.full_sort, r.faces_dirty);
+    faces_sort_keys();
+    const uint16_t want[] = {2, 1, 0, 3};
+    for (uint16_t i = 0; i < 4; i++) EXPECT_EQ(order_word(i), 10 * want[i]) << i;
+    EXPECT_EQ(order_word(4), 40) << "every entry of the order is reset";
+    EXPECT_EQ(ds_u16(ds::view_age), 0);
+    EXPECT_EQ(ds_u8(ds::full_sort), 0);
+    EXPECT_EQ(ds_u8(ds::faces_dirty), r.faces_dirty) << "left for the sprite pass to clear";
+  }
 }
 
 TEST_F(WorldTest, FewerThanTwoFacesAreNotSorted) {
