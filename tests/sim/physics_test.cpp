@@ -5,7 +5,8 @@
 // the faults the car's arithmetic is kept from.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 
 #include "sim_fixture.h"
 
@@ -188,52 +189,41 @@ TEST(Driving, LettingGoHoldsTheSpeed) {
   EXPECT_NEAR(speed_kmh(), kmh, 5);  // full throttle would have added 20
 }
 
-// The keyboard steering model, frame by frame against its definition.
+// The keyboard steering model frame by frame, worked out by hand: a frame
+// of 14 ticks is dt = 0.0961194 s; at ground speed 48 the rate is k = 1 /
+// (0.5 x 0.62 + 0.28) = 1.694915 a second, (held x 2.2 + 0.45) k while the
+// key has been held under 0.25 s (0.107762 after the first frame), 2.5 k
+// back across the centre; let go, the wheel centres by exp(-dt / 0.15) =
+// 0.526873 a frame and stops below 0.01. The wheel position is the nearest
+// integer to 16 x position + 16.
 TEST(Driving, SteeringRampAndCentring) {
   car_on_road(0, 0);
   ds_set_u16(ds::ground_speed, 48);
   ds_set_i32(ds::car_speed, 48 * 2048);
-  ds_set_u8(ds::wheel_centring, 1);
-  const double dt = 14 * 8192.0 / 1193182;
-  const double k = 1 / (0.5 * 0.62 + 0.28);
-  double pos = 0, held = 0;
-  auto check = [&](const char *what) {
-    EXPECT_NEAR(steer_pos_get(), pos, 1e-9) << what;
-    EXPECT_EQ(ds_u8(ds::wheel_pos), std::lround(pos * 16 + 16)) << what;
+  struct row {
+    uint8_t bits, centring;
+    double pos;
+    uint8_t wheel;
+  } rows[] = {
+      // Right held: slow at first, then k a second, up to full lock.
+      {RIGHT, 1, 0.107762, 18}, {RIGHT, 1, 0.249974, 20}, {RIGHT, 1, 0.412888, 23}, {RIGHT, 1, 0.575802, 25},
+      {RIGHT, 1, 0.738717, 28}, {RIGHT, 1, 0.901631, 30}, {RIGHT, 1, 1.0, 32},      {RIGHT, 1, 1.0, 32},
+      // Left across the centre.
+      {LEFT, 1, 0.592714, 25}, {LEFT, 1, 0.185428, 19},
+      // Let go: the wheel centres.
+      {0, 1, 0.097697, 18}, {0, 1, 0.051474, 17}, {0, 1, 0.027120, 16}, {0, 1, 0.014289, 16}, {0, 1, 0.0, 16},
+      // Without centring the wheel stays where it was left; both keys centre it.
+      {RIGHT, 0, 0.107762, 18}, {0, 0, 0.107762, 18}, {LEFT | RIGHT, 0, 0.056777, 17},
   };
-  for (int f = 0; f < 8; f++) {  // right held: slow at first, then k a second
-    ds_set_u8(ds::drive_bits, RIGHT);
+  int frame = 0;
+  for (const row &r : rows) {
+    SCOPED_TRACE(++frame);
+    ds_set_u8(ds::wheel_centring, r.centring);
+    ds_set_u8(ds::drive_bits, r.bits);
     steer_frame();
-    held += dt;
-    pos = std::min(1.0, pos + (held >= 0.25 ? k : (held * 2.2 + 0.45) * k) * dt);
-    check("right");
+    EXPECT_NEAR(steer_pos_get(), r.pos, 1e-6);
+    EXPECT_EQ(ds_u8(ds::wheel_pos), r.wheel);
   }
-  EXPECT_EQ(pos, 1.0);
-  for (int f = 0; f < 2; f++) {  // left across the centre: 2.5 k
-    ds_set_u8(ds::drive_bits, LEFT);
-    steer_frame();
-    pos -= 2.5 * k * dt;
-    check("back");
-  }
-  for (int f = 0; f < 40 && pos != 0; f++) {  // let go: the wheel centres
-    ds_set_u8(ds::drive_bits, 0);
-    steer_frame();
-    pos *= std::exp(-dt / 0.15);
-    if (std::fabs(pos) < 0.01) pos = 0;
-    check("centring");
-  }
-  EXPECT_EQ(pos, 0);
-  // Without centring the wheel stays where it was left; both keys centre it.
-  ds_set_u8(ds::wheel_centring, 0);
-  ds_set_u8(ds::drive_bits, RIGHT);
-  steer_frame();
-  double left_at = steer_pos_get();
-  ds_set_u8(ds::drive_bits, 0);
-  steer_frame();
-  EXPECT_EQ(steer_pos_get(), left_at);
-  ds_set_u8(ds::drive_bits, LEFT | RIGHT);
-  steer_frame();
-  EXPECT_NEAR(steer_pos_get(), left_at * std::exp(-dt / 0.15), 1e-9);
 }
 
 TEST(Driving, FullLockAtSpeedSlidesAndTheCarFollowsItsHeading) {
