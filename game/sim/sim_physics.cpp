@@ -277,7 +277,8 @@ void forces() {
   int64_t force = 0;
   if (gspeed() < uint16_t(car_word(93))) {
     int64_t drive = int64_t(car_word(83)) * ds_u8(ds::throttle) + car_word(82);
-    force = ((drive * (rpm + 512)) >> 10) - uint16_t(rpm * rpm) / 30 + ds_i32(ds::rpm_inertia);
+    int32_t product = int32_t(uint32_t(drive) * uint32_t(rpm + 512));  // a 32-bit product, wrapping
+    force = (int64_t(product) >> 10) - uint16_t(rpm * rpm) / 30 + ds_i32(ds::rpm_inertia);
     uint16_t damage = ds_u16(ds::car_damage);
     if (damage & DMG_ENGINE) force /= 4;
     if (damage & (0x100 << gear())) force /= 4;

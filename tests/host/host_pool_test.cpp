@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
-#include <set>
+#include <mutex>
 #include <vector>
 
+#include "hcd_test_support.h"
 #include "host/host.h"
 #include "host/host_test.h"
 
@@ -56,9 +59,6 @@ TEST_F(HostPool, NothingToDoCallsNothing) {
 struct threads_seen {
   SDL_ThreadID caller;
   std::atomic<int> off_caller{0};
-  std::atomic<int> arrived{0};
-  int expected;
-  std::atomic<bool> all_met{false};
 };
 
 void note_thread(int, void *ctx) {
@@ -83,22 +83,44 @@ TEST_F(HostPool, OnASingleCoreEverythingRunsOnTheCaller) {
   EXPECT_EQ(host_pool_workers(), 0);
 }
 
-// Each item waits until all `expected` items are running at once: only a
-// pool that really spreads them over that many threads finishes in time.
+// Items that wait for each other: an item goes on once `expected` of them
+// have arrived, so a job of `expected` items ends only when all of them ran
+// at once, each on a thread of its own. A pool that ran them one after the
+// other would wait for ever; the deadline only turns that hang into a
+// failure (it is far beyond what a correct run takes, even on a loaded
+// machine), and the first item that gives up lets the others go.
+struct meeting {
+  std::mutex lock;
+  std::condition_variable changed;
+  int expected = 0;
+  int arrived = 0;
+  int met = 0;  // items that went on with all of them there
+  bool gave_up = false;
+};
+
+// Waits under the meeting's lock until `done` holds or the hang guard gives up.
+template <typename Done>
+void wait_until(std::unique_lock<std::mutex> &held, std::condition_variable &changed, Done done) {
+  if (!changed.wait_for(held, std::chrono::seconds(TEST_RUN_DEADLINE_S), done)) ADD_FAILURE() << "the items never met";
+}
+
 void meet(int, void *ctx) {
-  auto *t = static_cast<threads_seen *>(ctx);
-  t->arrived++;
-  uint64_t give_up = SDL_GetTicks() + 10000;
-  while (t->arrived.load() < t->expected && SDL_GetTicks() < give_up) SDL_Delay(1);
-  if (t->arrived.load() >= t->expected) t->all_met = true;
+  auto *m = static_cast<meeting *>(ctx);
+  std::unique_lock<std::mutex> held(m->lock);
+  m->arrived++;
+  m->changed.notify_all();
+  wait_until(held, m->changed, [m] { return m->arrived >= m->expected || m->gave_up; });
+  if (m->arrived >= m->expected) m->met++;
+  else m->gave_up = true;
+  m->changed.notify_all();
 }
 
 TEST_F(HostPool, ItemsRunSideBySideOnTheWorkersAndTheCaller) {
   host_pool_restart(4);
-  threads_seen t;
-  t.expected = 4;
-  host_parallel_for(4, meet, &t);
-  EXPECT_TRUE(t.all_met.load());
+  meeting m;
+  m.expected = 4;
+  host_parallel_for(4, meet, &m);
+  EXPECT_EQ(m.met, 4);
 }
 
 // A job whose items end the program through host_fatal. Items wait until
@@ -107,14 +129,20 @@ struct failing_job {
   SDL_ThreadID caller;
   bool workers_fail;  // every item on a worker fails
   bool caller_fails;  // the caller's item fails
-  std::atomic<int> worker_items{0}, caller_items{0};
+  std::mutex lock;
+  std::condition_variable changed;
+  int worker_items = 0, caller_items = 0;
 };
 
 void fail_somewhere(int, void *ctx) {
   auto *j = static_cast<failing_job *>(ctx);
   bool on_caller = SDL_GetCurrentThreadID() == j->caller;
-  (on_caller ? j->caller_items : j->worker_items)++;
-  while (j->worker_items.load() == 0 || j->caller_items.load() == 0) SDL_Delay(1);
+  {
+    std::unique_lock<std::mutex> held(j->lock);
+    (on_caller ? j->caller_items : j->worker_items)++;
+    j->changed.notify_all();
+    wait_until(held, j->changed, [j] { return j->worker_items > 0 && j->caller_items > 0; });
+  }
   if (on_caller && j->caller_fails) host_fatal("item failed on the caller");
   if (!on_caller && j->workers_fail) host_fatal("item %d failed on a worker", 7);
 }

@@ -301,9 +301,10 @@ TEST_F(HostEnds, AFatalErrorPrintsItsMessageAndExitsWith3) {
 }
 
 // The program itself: it opens its window on the sample game, shows a black
-// 4:3 picture and ends with code 0 on the window's close request (SDL turns
-// SIGTERM into that request). Returns the exit code and standard error.
-run_result run_until_first_picture(const std::string &game, const std::string &snaps, const char *audio_driver) {
+// 4:3 picture, goes on running its clock, sound and pictures, and ends with
+// code 0 on the window's close request (SDL turns SIGTERM into that
+// request). Returns the exit code and standard error.
+run_result run_until_second_picture(const std::string &game, const std::string &snaps, const char *audio_driver) {
   std::string out = snaps + "/stderr.txt";
   // The test's environment (sanitizer options included) without a display
   // and without debugging aids of its own.
@@ -331,16 +332,19 @@ run_result run_until_first_picture(const std::string &game, const std::string &s
   posix_spawn_file_actions_destroy(&fa);
   if (spawned != 0) return r;
 
-  // Until the first picture is there, or the program has ended on its own
-  // (then its code tells); the deadline only turns a hang into a failure.
-  std::string first = snaps + "/snap0000.bmp";
+  // Until the second snapshot is there: snapshots are at least 2 s of the
+  // program's own timer ticks apart, so by then it has run that long past
+  // its first picture, pumping, ticking and queueing sound. Or until the
+  // program has ended on its own (then its code tells). The files are looked
+  // for every few milliseconds; the deadline only turns a hang into a
+  // failure, far beyond what a correct run takes on a loaded machine.
+  std::string second = snaps + "/snap0001.bmp";
   int status = 0;
   pid_t ended = 0;
-  uint64_t give_up = SDL_GetTicks() + 120000;
-  while (!fs::exists(first) && (ended = waitpid(pid, &status, WNOHANG)) == 0 && SDL_GetTicks() < give_up)
+  uint64_t give_up = SDL_GetTicks() + uint64_t(TEST_RUN_DEADLINE_S) * 1000;
+  while (!fs::exists(second) && (ended = waitpid(pid, &status, WNOHANG)) == 0 && SDL_GetTicks() < give_up)
     SDL_Delay(5);
   if (ended != pid) {
-    SDL_Delay(200);  // the pump, clock and audio keep running meanwhile
     kill(pid, SIGTERM);
     ended = waitpid(pid, &status, 0);
   }
@@ -364,7 +368,7 @@ TEST(HostProgram, OpensItsWindowOnTheSampleGameAndClosesCleanly) {
   for (const auto &r : rows) {
     SCOPED_TRACE(r.audio_driver);
     std::string snaps = test_temp_dir("runsnap");
-    run_result run = run_until_first_picture(game, snaps, r.audio_driver);
+    run_result run = run_until_second_picture(game, snaps, r.audio_driver);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err.substr(0, strlen(r.err_start)), r.err_start) << run.err;
     if (r.err_only) {

@@ -76,26 +76,28 @@ TEST(Controls, ChaseCameraKeys) {
 TEST(Controls, GatedLeverChangesGateByKeyAndGearInsideItByItself) {
   car_on_road(1, 3);  // manual gearbox, gates of two gears
   ASSERT_EQ(ds_u8(ds::gate_size), 2);
+  // The lever goes to the second car's picture of the new gear: positions
+  // 0, 2, 4, 6, 9, 11, 14 for reverse, neutral, first .. fifth.
   struct row {
     void (*key)();
-    uint8_t from, to;
+    uint8_t from, to, lever;
   } rows[] = {
-      {gear_up_gate, 1, 2},   // neutral to first
-      {gear_up_gate, 2, 4},   // first to third: the next gate
-      {gear_up_gate, 3, 4},   // second to third
-      {gear_up_gate, 4, 6},   // third to fifth
-      {gear_up_gate, 6, 6},   // no gate above
-      {gear_down_gate, 6, 5}, // fifth to fourth: the last gear of the gate below
-      {gear_down_gate, 5, 3}, // fourth to second
-      {gear_down_gate, 3, 1}, // second: out of the first gate to neutral
-      {gear_down_gate, 2, 1},
-      {gear_down_gate, 1, 0},
+      {gear_up_gate, 1, 2, 4},    // neutral to first
+      {gear_up_gate, 2, 4, 9},    // first to third: the next gate
+      {gear_up_gate, 3, 4, 9},    // second to third
+      {gear_up_gate, 4, 6, 14},   // third to fifth
+      {gear_up_gate, 6, 6, 14},   // no gate above
+      {gear_down_gate, 6, 5, 11}, // fifth to fourth: the last gear of the gate below
+      {gear_down_gate, 5, 3, 6},  // fourth to second
+      {gear_down_gate, 3, 1, 2},  // second: out of the first gate to neutral
+      {gear_down_gate, 2, 1, 2},
+      {gear_down_gate, 1, 0, 0},
   };
   for (const row &r : rows) {
     ds_set_u8(ds::gear_pos, r.from);
     r.key();
     EXPECT_EQ(ds_u8(ds::gear_pos), r.to) << int(r.from);
-    EXPECT_EQ(ds_u8(ds::lever_target), ds_u8(uint16_t(ds::lever_table + r.to)));
+    EXPECT_EQ(ds_u8(ds::lever_target), r.lever) << int(r.from);
   }
   // Inside a gate the gearbox shifts by itself: up at the shift point
   // unless the gate ends there, down with the throttle shut.

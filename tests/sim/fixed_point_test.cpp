@@ -1,7 +1,9 @@
 // The renderer's fixed-point routines on the sample image's tables: the
-// direction of the axes and diagonals, the polar step and the rotation by
-// quarter turns, the height of a tilted face under the camera and the slope
-// the car feels there, and the tables' own readings.
+// direction by octant, the polar step and the rotation by quarter turns and
+// fine steps, the height of a tilted face under the camera and the slope the
+// car feels there, the roll and tilt codes, and the tables' own readings.
+// Expected values are worked out from the sample tables' definitions (the
+// sample generator's formulas), entry by entry.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,28 +34,37 @@ class FixedPoint : public ::testing::Test {
   void SetUp() override { test_load_sample_image(); }
 };
 
-TEST_F(FixedPoint, DirectionOfTheAxesAndDiagonals) {
+// The sample image's arctangent entry i is atan(i / 512) in angle units,
+// rounded, except that the diagonals' entry 511 is held at 8175 (the cosine
+// table ends at byte offset 510). The ratio index is the smaller magnitude
+// x 512 / the larger, truncated: 310 / 4000 reads entry 39 (793, where the
+// true angle is 806.7), and the diagonals read entry 511 from their octant
+// of 0x4000 or 0xC000 backwards: 0x4000 - 8175 = 0x2011.
+TEST_F(FixedPoint, DirectionByOctantFromTheTable) {
   struct row {
     int16_t x, z;
-    uint16_t small, large;
-    int tolerance;  // angle units
+    uint16_t angle, small, large;
   } rows[] = {
-      {0, 100, 0, 100, 0},      {100, 0, 0, 100, 0},      {0, -100, 0, 100, 0},
-      {-100, 0, 0, 100, 0},     {100, 100, 100, 100, 17}, {100, -100, 100, 100, 17},
-      {-100, -100, 100, 100, 17}, {-100, 100, 100, 100, 17}, {-32768, 0, 0, 32768, 0},
-      {300, 4000, 300, 4000, 16}, {-4000, 300, 300, 4000, 16},
+      {0, 100, 0x0000, 0, 100},         {100, 0, 0x4000, 0, 100},         {0, -100, 0x8000, 0, 100},
+      {-100, 0, 0xC000, 0, 100},        {-32768, 0, 0xC000, 0, 32768},
+      // Entry 39 (793) in each octant.
+      {310, 4000, 0x0319, 310, 4000},   {310, -4000, 0x7CE7, 310, 4000},  {-310, -4000, 0x8319, 310, 4000},
+      {-310, 4000, 0xFCE7, 310, 4000},  {4000, 310, 0x3CE7, 310, 4000},   {4000, -310, 0x4319, 310, 4000},
+      {-4000, -310, 0xBCE7, 310, 4000}, {-4000, 310, 0xC319, 310, 4000},
+      {300, 4000, 0x0305, 300, 4000},   // entry 38: 773
+      {1, 2, 0x12E4, 1, 2},             // entry 256: atan(1/2) = 4836
+      // Equal magnitudes, the zero vector among them: entry 511 of octants 4..7.
+      {100, 100, 0x2011, 100, 100},     {100, -100, 0x5FEF, 100, 100},   {-100, -100, 0xA011, 100, 100},
+      {-100, 100, 0xDFEF, 100, 100},    {7, 7, 0x2011, 7, 7},            {0, 0, 0x2011, 0, 0},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(testing::Message() << r.x << "," << r.z);
     uint16_t small = 1, large = 1;
-    uint16_t a = atan2_xz(r.x, r.z, &small, &large);
-    EXPECT_LE(std::abs(angle_diff(a, true_angle(r.x, r.z))), r.tolerance) << a;
+    EXPECT_EQ(atan2_xz(r.x, r.z, &small, &large), r.angle);
     EXPECT_EQ(small, r.small);
     EXPECT_EQ(large, r.large);
+    EXPECT_EQ(atan2_xz(r.x, r.z, nullptr, nullptr), r.angle);
   }
-  // Equal magnitudes, the zero vector among them, read ratio 511 of octant 4.
-  EXPECT_EQ(atan2_xz(0, 0, nullptr, nullptr), atan2_xz(7, 7, nullptr, nullptr));
-  EXPECT_EQ(atan2_xz(0, 0, nullptr, nullptr), uint16_t(0x4000 - rseg_u16(uint16_t(rseg::arctan + 2 * 511))));
 }
 
 TEST_F(FixedPoint, DirectionAllRoundStaysWithinATableStep) {
@@ -65,15 +76,23 @@ TEST_F(FixedPoint, DirectionAllRoundStaysWithinATableStep) {
   }
 }
 
-TEST_F(FixedPoint, PolarOfQuarterTurns) {
-  // The quarter sine's top entry is 0xFFFF, so a radius r comes out as r - 1.
+TEST_F(FixedPoint, PolarOfQuarterTurnsAndSmallSteps) {
+  // The quarter sine's entry q is sin(q / 256 turn) x 65536, rounded, the top
+  // one held at 0xFFFF: a radius r at a quarter turn comes out as r - 1.
+  // Entry 2 (angle 0x100) is 1608, entry 126 is 65516; products shift right
+  // by 16, down: 1608 x 1000 gives 24 and 1608 x -1000 gives -25.
   struct row {
     uint16_t angle;
     int16_t radius, b, c;
   } rows[] = {
-      {0x0000, 1000, 0, 999},  {0x4000, 1000, 999, 0},  {0x8000, 1000, 0, -999},
-      {0xC000, 1000, -999, 0}, {0x2000, 1000, 707, 707}, {0xA000, 1000, -707, -707},
+      {0x0000, 1000, 0, 999},   {0x4000, 1000, 999, 0},    {0x8000, 1000, 0, -999},
+      {0xC000, 1000, -999, 0},  {0x2000, 1000, 707, 707},  {0xA000, 1000, -707, -707},
       {0x0000, -1000, 0, -1000},
+      // Just past each quarter turn: the step index, mirrored in the odd
+      // quarters, and the signs of each quadrant.
+      {0x0100, 1000, 24, 999},  {0x4100, 1000, 999, -24},  {0x8100, 1000, -24, -999},
+      {0xC100, 1000, -999, 24}, {0x0100, -1000, -25, -1000},
+      {0x3F80, 1000, 999, 12},  // entry 127: 65531 and 804
   };
   for (const row &r : rows) {
     polar(r.angle, r.radius);
@@ -90,6 +109,10 @@ TEST_F(FixedPoint, RotationByQuarterTurnsAndFineSteps) {
       {0x00, 3, 5, 3, 5},       {0x40, 3, 5, 5, -3},      {0x80, 3, 5, -3, -5},
       {0xC0, 3, 5, -5, 3},      {0x20, 1000, 0, 707, -707}, {0x60, 1000, 0, -707, -707},
       {0x20, 0, 1000, 707, 707},
+      // Products shift right by 15, down: -1000 x 23170 gives -708.
+      {0x20, -1000, 0, -708, 708},
+      // Fine step 5: cos 32522, sin 4011 (of 32768).
+      {0x05, 1000, 0, 992, -122}, {0x45, 1000, 0, -122, -992}, {0xC5, 0, -1000, 993, -123},
   };
   for (const row &r : rows) {
     ds_set_u8(ds::place_angle, r.angle);
@@ -140,8 +163,9 @@ TEST_F(FixedPoint, PlaneHeightOnATiltedTriangle) {
 }
 
 TEST_F(FixedPoint, GroundSlopeUnderTheCar) {
-  // A road rising 1 in 4 towards +Z (128 x rise / run = 32): the car facing
-  // +Z feels it as pitch, the car facing +X as roll.
+  // A road rising 1 in 4 towards +Z (128 x rise / run = 32), level across:
+  // the car facing +Z feels it as pitch, the car facing +X as roll. The
+  // sample roll codes: entry 5 (slopes 20..23) is 8, entry 8 (32..35) is 7.
   const int16_t ramp[3][3] = {{1000, 1000, 400}, {1800, 1000, 400}, {1000, 1800, 600}};
   put_triangle(ramp);
   ds_set_u16(ds::ground_v0, 0);
@@ -157,8 +181,12 @@ TEST_F(FixedPoint, GroundSlopeUnderTheCar) {
       {0x0000, 20, 12, 0},  // pitch 32 reached from 20
       {0x0000, 0, 24, 0},   // a step of at most 24
       {0x8000, 0, -24, 0},  // downhill
-      {0x4000, 0, 0, 0},    // across the slope: rolls
-      {0xC000, 0, 0, 0},
+      {0x4000, 0, 0, 7},    // across the slope: rolls
+      {0xC000, 0, 0, -7},
+      // Half a quarter turn: (0, 32) rotated by fine step 32 (cos = sin =
+      // 23170 of 32768) is (22, 22): pitch 22 and roll code 8.
+      {0x2000, 0, 22, 8},
+      {0xE000, 0, 22, -8},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.heading);
@@ -168,10 +196,8 @@ TEST_F(FixedPoint, GroundSlopeUnderTheCar) {
     EXPECT_EQ(ground_slope_update(), r.slope_pitch);
     EXPECT_EQ(ds_i16(ds::slope_pitch), r.slope_pitch);
     EXPECT_EQ(ds_u16(ds::ground_y_prev), 500);
-    int8_t across = r.heading == 0x4000 ? slope_to_roll_code(32) : r.heading == 0xC000 ? slope_to_roll_code(-32) : 0;
-    EXPECT_EQ(ds_i8(ds::slope_roll), across);
+    EXPECT_EQ(ds_i8(ds::slope_roll), r.roll);
   }
-  EXPECT_NE(slope_to_roll_code(32), 0);
   // No face under the camera this frame: the last height stands.
   ds_set_u16(ds::ground_y, 0);
   ds_set_u16(ds::ground_y_prev, 321);
@@ -179,21 +205,32 @@ TEST_F(FixedPoint, GroundSlopeUnderTheCar) {
   EXPECT_EQ(ds_u16(ds::ground_y), 321);
 }
 
-TEST_F(FixedPoint, RollCodesAndTiltBySize) {
-  for (int s = -127; s <= 127; s++) {
-    int8_t code = slope_to_roll_code(int16_t(s));
-    int8_t size_code = ds_i8(uint16_t(ds::roll_codes + ((std::abs(s) >> 2) & 31)));
-    EXPECT_EQ(code, s < 0 ? -size_code : size_code) << s;
-    int16_t tilt = pitch_shear(uint8_t(int8_t(s)));
-    int16_t t = ds_u8(uint16_t(ds::tilt_table + ((std::abs(s) / 4) & 31)));
-    EXPECT_EQ(tilt, s < 0 ? t : -t) << s;
+// Both routines read the signed low byte of their argument, take its size /
+// 4 (a size of 128 counts as 0) and the sample image's entry there; the roll
+// code keeps the byte's sign, the tilt code takes the opposite one. The
+// sample tables by entry:
+//   roll codes: 0, 10, 9, 8 (3..6), 7 (7..13), 6 (14..26), 5 (27..31)
+//   tilt codes: 0, 7, 6, 5 (3..5), 4 (6..11), 3 (12..22), 2 (23..31)
+TEST_F(FixedPoint, RollAndTiltCodesBySize) {
+  struct row {
+    int16_t arg;
+    int8_t roll;
+    int16_t tilt;
+  } rows[] = {
+      {0, 0, 0},        {3, 0, 0},       {4, 10, -7},     {7, 10, -7},     {8, 9, -6},
+      {12, 8, -5},      {23, 8, -5},     {24, 8, -4},     {27, 8, -4},     {28, 7, -4},
+      {47, 7, -4},      {48, 7, -3},     {55, 7, -3},     {56, 6, -3},     {91, 6, -3},
+      {92, 6, -2},      {107, 6, -2},    {108, 5, -2},    {127, 5, -2},    {-4, -10, 7},
+      {-8, -9, 6},      {-28, -7, 4},    {-48, -7, 3},    {-92, -6, 2},    {-127, -5, 2},
+      {-128, 0, 0},     // the size 128 reads entry 0
+      {0x1F40, 6, -3},  // the low byte only: 64
+      {0x01FC, -10, 7}, // the low byte is -4, though the word is positive
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.arg);
+    EXPECT_EQ(slope_to_roll_code(r.arg), r.roll);
+    EXPECT_EQ(pitch_shear(uint8_t(r.arg)), r.tilt);
   }
-  EXPECT_EQ(slope_to_roll_code(-128), 0);  // |-128| counts as index 0
-  EXPECT_EQ(slope_to_roll_code(0x1F40), slope_to_roll_code(0x40));  // the low byte only
-  // Steeper ground, smaller shift (a steeper roll); level ground, none.
-  EXPECT_EQ(slope_to_roll_code(2), 0);
-  for (int i = 2; i < 32; i++)
-    EXPECT_LE(ds_u8(uint16_t(ds::roll_codes + i)), ds_u8(uint16_t(ds::roll_codes + i - 1))) << i;
 }
 
 // The tables as the readers take them.

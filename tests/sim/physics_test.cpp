@@ -1,10 +1,12 @@
 // The car on a flat straight road, driven frame by frame as the race does:
-// the throttle, the automatic gearbox's shift points, the top speed, the
-// braking distance, the keyboard steering and its centring, landings,
-// over-revving, reverse, and the faults the car's arithmetic is kept from.
+// the throttle, the automatic gearbox's shift points, the acceleration and
+// top speed, the braking distance, the keyboard steering and its centring,
+// landings and climbs, over-revving, reverse, the engine force's widths, and
+// the faults the car's arithmetic is kept from.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 
 #include "sim_fixture.h"
 
@@ -20,31 +22,21 @@ struct shift {
 };
 
 // Holds the accelerator for `frames` frames; the gear changes on the way.
-std::vector<shift> accelerate(int frames, int *frame_200 = nullptr) {
+std::vector<shift> accelerate(int frames) {
   std::vector<shift> shifts;
   for (int f = 0; f < frames; f++) {
     int g = gear();
     uint16_t rpm = ds_u16(ds::engine_rpm), gs = ds_u16(ds::ground_speed);
     drive_frame(ACCEL);
     if (gear() != g) shifts.push_back({f, g, gear(), rpm, gs});
-    if (frame_200 && *frame_200 < 0 && speed_kmh() >= 200) *frame_200 = f + 1;
   }
   return shifts;
-}
-
-// The lowest ground speed at which gear position p turns the engine at rpm.
-int ground_speed_at(int p, int rpm) {
-  int ratio = car_word(68 + p), divisor = car_word(80);
-  for (int gs = 0; gs < 200; gs++)
-    if (gs * ratio / divisor >= rpm) return gs;
-  return -1;
 }
 
 TEST(Driving, SampleCarsLoadValidDrivingData) {
   for (int car = 0; car < 2; car++) {
     SCOPED_TRACE(car);
     car_on_road(car);
-    EXPECT_LE(ds_u8(ds::gear_max), 7);
     EXPECT_EQ(ds_u8(ds::gear_max), 6);  // reverse, neutral, five gears
     for (int divisor : {63, 66, 67, 77, 80, 86, 89, 90, 92}) EXPECT_NE(car_word(divisor), 0) << divisor;
     // The odometer counts sixtieths of a kilometre, so the results' average
@@ -81,14 +73,20 @@ TEST(Driving, ThrottleRisesInStepsOfTwoToThirty) {
   EXPECT_EQ(ds_u8(ds::brake_bits), 4);
 }
 
+// The lowest ground speeds at which the engine turns at the up-shift speed
+// 5600 in first to fourth gear: ground speed x ratio / 16 >= 5600, with the
+// ratios 4096, 2600, 1850, 1400 of the first car and 4096, 2700, 2000, 1560
+// of the second (5600 x 16 / 2600 = 34.5: 35).
+const int UPSHIFT_GROUND_SPEED[2][4] = {{22, 35, 49, 64}, {22, 34, 45, 58}};
+
 TEST(Driving, AutomaticGearboxTakesFirstGearAndShiftsAtItsSpeeds) {
   for (int car = 0; car < 2; car++) {
     SCOPED_TRACE(car);
     car_on_road(car, 0);
     ds_set_u8(ds::kbd_drive_bits, ACCEL);
-    controls_poll();  // from neutral: first gear, throttle 2 x word 84
+    controls_poll();  // from neutral: first gear, throttle 2 x word 84 (14)
     EXPECT_EQ(gear(), 1);
-    EXPECT_EQ(ds_u8(ds::throttle), 2 * car_word(84));
+    EXPECT_EQ(ds_u8(ds::throttle), 28);
     EXPECT_EQ(ds_u8(ds::gear_changed), 1);
 
     car_on_road(car, 0);
@@ -99,8 +97,8 @@ TEST(Driving, AutomaticGearboxTakesFirstGearAndShiftsAtItsSpeeds) {
       const shift &s = shifts[size_t(i)];
       EXPECT_EQ(s.to, s.from + 1);
       // Up the first frame the engine turned at the shift point.
-      EXPECT_GE(s.rpm_before, car_word(64));
-      int gs = ground_speed_at(s.from + 1, car_word(64));
+      EXPECT_GE(s.rpm_before, 5600);
+      int gs = UPSHIFT_GROUND_SPEED[car][s.from - 1];
       EXPECT_GE(s.gs_before, gs);
       EXPECT_LE(s.gs_before, gs + 1);
     }
@@ -108,31 +106,46 @@ TEST(Driving, AutomaticGearboxTakesFirstGearAndShiftsAtItsSpeeds) {
   }
 }
 
-TEST(Driving, FirstCarReaches200InAbout20SecondsThenHoldsItsTopSpeed) {
-  car_on_road(0, 0);
-  int frame_200 = -1;
-  accelerate(320, &frame_200);
-  ASSERT_GT(frame_200, 0);
-  EXPECT_NEAR(frames_to_seconds(frame_200), 19, 2);
-  double low = 1e9, high = 0;
-  uint16_t top_rpm = 0;
-  for (int f = 0; f < 100; f++) {
-    drive_frame(ACCEL);
-    low = std::min(low, speed_kmh());
-    high = std::max(high, speed_kmh());
-    top_rpm = std::max(top_rpm, ds_u16(ds::engine_rpm));
+// Full throttle from standing: the time to a mark, then the top speed, held
+// by the engine's limit at ground speed word 93 (86 and 71: car_speed 86 x
+// 2048 = 176128, 201.3 km/h, and 71 x 2048 = 145408, 166.2 km/h, straight
+// ahead). Above it the speed falls, below it the engine pushes again, by at
+// most one frame's gain: the rear grip limit passed on, word 79 x (grip 125
+// x gravity 240 x word 62 / 1200) / 4 = 2500 (word 62 400) and 3125 (500).
+TEST(Driving, AccelerationAndTopSpeedByCar) {
+  struct row {
+    int car;
+    double mark_kmh, mark_seconds;  // the sample cars' tuning: about 19 s
+    int32_t limit, gain;
+  } rows[] = {
+      {0, 200, 19, 176128, 2500},
+      {1, 150, 19, 145408, 3125},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.car);
+    car_on_road(r.car, 0);
+    int mark = -1;
+    for (int f = 0; f < 400; f++) {
+      drive_frame(ACCEL);
+      if (mark < 0 && speed_kmh() >= r.mark_kmh) mark = f + 1;
+    }
+    ASSERT_GT(mark, 0);
+    EXPECT_NEAR(frames_to_seconds(mark), r.mark_seconds, 2);
+    int32_t low = INT32_MAX, high = 0;
+    uint16_t top_rpm = 0;
+    for (int f = 0; f < 100; f++) {
+      drive_frame(ACCEL);
+      low = std::min(low, ds_i32(ds::car_speed));
+      high = std::max(high, ds_i32(ds::car_speed));
+      top_rpm = std::max(top_rpm, ds_u16(ds::engine_rpm));
+    }
+    EXPECT_GE(high, r.limit);
+    EXPECT_LT(high, r.limit + r.gain);
+    EXPECT_GT(low, r.limit * 0.97);
+    EXPECT_EQ(gear(), 5);
+    EXPECT_LE(top_rpm, 6200);  // the red line (word 81): no over-revving
+    EXPECT_EQ(ds_u16(ds::car_damage), 0);
   }
-  EXPECT_GT(low, 190);  // the engine's limit at ground speed word 93
-  EXPECT_LT(high, 205);
-  EXPECT_LE(top_rpm, car_word(81));  // no over-revving
-  EXPECT_EQ(ds_u16(ds::car_damage), 0);
-}
-
-TEST(Driving, SecondCarIsSlower) {
-  car_on_road(1, 0);
-  accelerate(400);
-  EXPECT_NEAR(speed_kmh(), 165, 5);
-  EXPECT_GT(car_word(61), 1200);  // and grips better
 }
 
 // Brakes from `kmh` to a stop; the distance in metres and the time.
@@ -176,52 +189,41 @@ TEST(Driving, LettingGoHoldsTheSpeed) {
   EXPECT_NEAR(speed_kmh(), kmh, 5);  // full throttle would have added 20
 }
 
-// The keyboard steering model, frame by frame against its definition.
+// The keyboard steering model frame by frame, worked out by hand: a frame
+// of 14 ticks is dt = 0.0961194 s; at ground speed 48 the rate is k = 1 /
+// (0.5 x 0.62 + 0.28) = 1.694915 a second, (held x 2.2 + 0.45) k while the
+// key has been held under 0.25 s (0.107762 after the first frame), 2.5 k
+// back across the centre; let go, the wheel centres by exp(-dt / 0.15) =
+// 0.526873 a frame and stops below 0.01. The wheel position is the nearest
+// integer to 16 x position + 16.
 TEST(Driving, SteeringRampAndCentring) {
   car_on_road(0, 0);
   ds_set_u16(ds::ground_speed, 48);
   ds_set_i32(ds::car_speed, 48 * 2048);
-  ds_set_u8(ds::wheel_centring, 1);
-  const double dt = 14 * 8192.0 / 1193182;
-  const double k = 1 / (0.5 * 0.62 + 0.28);
-  double pos = 0, held = 0;
-  auto check = [&](const char *what) {
-    EXPECT_NEAR(steer_pos_get(), pos, 1e-9) << what;
-    EXPECT_EQ(ds_u8(ds::wheel_pos), std::lround(pos * 16 + 16)) << what;
+  struct row {
+    uint8_t bits, centring;
+    double pos;
+    uint8_t wheel;
+  } rows[] = {
+      // Right held: slow at first, then k a second, up to full lock.
+      {RIGHT, 1, 0.107762, 18}, {RIGHT, 1, 0.249974, 20}, {RIGHT, 1, 0.412888, 23}, {RIGHT, 1, 0.575802, 25},
+      {RIGHT, 1, 0.738717, 28}, {RIGHT, 1, 0.901631, 30}, {RIGHT, 1, 1.0, 32},      {RIGHT, 1, 1.0, 32},
+      // Left across the centre.
+      {LEFT, 1, 0.592714, 25}, {LEFT, 1, 0.185428, 19},
+      // Let go: the wheel centres.
+      {0, 1, 0.097697, 18}, {0, 1, 0.051474, 17}, {0, 1, 0.027120, 16}, {0, 1, 0.014289, 16}, {0, 1, 0.0, 16},
+      // Without centring the wheel stays where it was left; both keys centre it.
+      {RIGHT, 0, 0.107762, 18}, {0, 0, 0.107762, 18}, {LEFT | RIGHT, 0, 0.056777, 17},
   };
-  for (int f = 0; f < 8; f++) {  // right held: slow at first, then k a second
-    ds_set_u8(ds::drive_bits, RIGHT);
+  int frame = 0;
+  for (const row &r : rows) {
+    SCOPED_TRACE(++frame);
+    ds_set_u8(ds::wheel_centring, r.centring);
+    ds_set_u8(ds::drive_bits, r.bits);
     steer_frame();
-    held += dt;
-    pos = std::min(1.0, pos + (held >= 0.25 ? k : (held * 2.2 + 0.45) * k) * dt);
-    check("right");
+    EXPECT_NEAR(steer_pos_get(), r.pos, 1e-6);
+    EXPECT_EQ(ds_u8(ds::wheel_pos), r.wheel);
   }
-  EXPECT_EQ(pos, 1.0);
-  for (int f = 0; f < 2; f++) {  // left across the centre: 2.5 k
-    ds_set_u8(ds::drive_bits, LEFT);
-    steer_frame();
-    pos -= 2.5 * k * dt;
-    check("back");
-  }
-  for (int f = 0; f < 40 && pos != 0; f++) {  // let go: the wheel centres
-    ds_set_u8(ds::drive_bits, 0);
-    steer_frame();
-    pos *= std::exp(-dt / 0.15);
-    if (std::fabs(pos) < 0.01) pos = 0;
-    check("centring");
-  }
-  EXPECT_EQ(pos, 0);
-  // Without centring the wheel stays where it was left; both keys centre it.
-  ds_set_u8(ds::wheel_centring, 0);
-  ds_set_u8(ds::drive_bits, RIGHT);
-  steer_frame();
-  double left_at = steer_pos_get();
-  ds_set_u8(ds::drive_bits, 0);
-  steer_frame();
-  EXPECT_EQ(steer_pos_get(), left_at);
-  ds_set_u8(ds::drive_bits, LEFT | RIGHT);
-  steer_frame();
-  EXPECT_NEAR(steer_pos_get(), left_at * std::exp(-dt / 0.15), 1e-9);
 }
 
 TEST(Driving, FullLockAtSpeedSlidesAndTheCarFollowsItsHeading) {
@@ -256,7 +258,7 @@ TEST(Driving, ShiftingIntoReverseAtSpeedBreaksIt) {
     ds_set_u16(ds::ground_speed, gs);
     gear_down();
     EXPECT_EQ(gear(), -1);
-    EXPECT_EQ(ds_u8(ds::throttle), 2 * car_word(85));
+    EXPECT_EQ(ds_u8(ds::throttle), 8);  // 2 x word 85
     EXPECT_EQ(ds_u16(ds::car_damage), gs > 20 ? 0x100 : 0) << gs;
   }
 }
@@ -295,17 +297,43 @@ TEST(Driving, LandingsByTheirDepth) {
   }
 }
 
-TEST(Driving, TheSampleHillsAreNeverACrashLanding) {
-  // A climb of 256 height units over a map cell (4096 vertex units), taken
-  // at 250 km/h: the steepest the sample courses have, faster than the cars
-  // go. car_speed / 32 position units a step, 32 to a vertex unit, 128
-  // position units to a height unit.
-  double vertex_units = 250 * SAMPLE_SPEED_PER_KMH / 32 / 32;
-  int32_t climb_per_frame = int32_t(vertex_units * 256 / 4096 * 128);
-  EXPECT_GT(climb_per_frame, 1500);
-  car_on_road(0);
-  int32_t r = ds_i16(ds::landing_scale) / 16;
-  for (int skill = 0; skill <= 8; skill++) EXPECT_LT(climb_per_frame, (18 - skill) * r) << skill;
+// Driving up a road whose floor rises `rise` height units every frame: each
+// step meets the floor below the car, n = rise x 128 position units deep on
+// the first, and takes it as a landing, climbing with (F - car_y) / 8 =
+// rise x 16. The steepest sample hill climbs 256 height units a map cell
+// (4096 vertex units), 10.8 a frame at the cars' 201 km/h (car_speed / 32
+// position units a step, 32 to a vertex unit): a rise of 14 is more. With
+// landing_scale 900 x 16 a depth n of (18 - skill) x 900 or more damages,
+// (36 - 2 skill) x 900 crashes.
+TEST(Driving, ClimbingIsALandingByItsDepth) {
+  struct row {
+    int skill;
+    int16_t rise;
+    bool damage, crash;
+  } rows[] = {
+      {0, 14, false, false}, {3, 14, false, false}, {8, 14, false, false},  // the sample hills
+      {8, 80, true, false},   // 10240 >= 10 x 900
+      {8, 150, false, true},  // 19200 >= 20 x 900
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(testing::Message() << "skill " << r.skill << " rise " << r.rise);
+    car_on_road(0, r.skill);
+    ds_set_u8(ds::gear_pos, 6);
+    ds_set_u32(ds::random_seed, 0);  // a landing's damage breaks the gear in
+    ds_set_u8(ds::crash_pending, 0);
+    for (int f = 1; f <= 30 && !ds_u8(ds::crash_pending); f++) {  // a crash ends the drive
+      ds_set_i32(ds::car_speed, 176128);
+      int16_t floor = int16_t(ROAD_HEIGHT + f * r.rise);
+      ds_set_u16(ds::ground_y, uint16_t(floor));
+      car_physics();
+      if (f == 1) {
+        EXPECT_EQ(ds_i32(ds::car_vel_y), r.rise * 16);
+        EXPECT_EQ(ds_i32(ds::car_y), floor * 128 + 1);
+      }
+    }
+    EXPECT_EQ(ds_u16(ds::car_damage) != 0, r.damage);
+    EXPECT_EQ(ds_u8(ds::crash_pending) != 0, r.crash);
+  }
 }
 
 TEST(Driving, OverRevvingBreaksTheEngineOnEveryFourthOverflow) {
@@ -379,23 +407,49 @@ TEST(DrivingFaults, GearMaxAboveSevenStopsAtSeven) {
   EXPECT_EQ(ds_u16(ds::car_damage), 0x8000);
 }
 
-TEST(DrivingFaults, ProductsBeyondThirtyTwoBitsAreCutToTheirWidth) {
-  car_on_road(0, 0);
-  set_word(82, 32767);
-  set_word(83, 32767);
-  set_word(80, 1);
-  set_word(70, 1000);
-  set_word(63, 32767);
-  ds_set_u8(ds::gear_pos, 2);
-  ds_set_u8(ds::throttle, 30);
-  ds_set_i32(ds::car_speed, 30 * 2048 + 1000);  // ground speed 30: 30000 rpm
-  car_physics();
-  int64_t rpm = ds_u16(ds::engine_rpm);
-  ASSERT_EQ(rpm, 30000);
-  ASSERT_GT(int64_t(32767) * 31 * (rpm + 512), int64_t(INT32_MAX));
-  int64_t drive = int64_t(32767) * 30 + 32767;
-  int64_t force = ((drive * (rpm + 512)) >> 10) - uint16_t(rpm * rpm) / 30 + ds_i32(ds::rpm_inertia);
-  EXPECT_EQ(ds_i32(ds::engine_force), int32_t(uint32_t(uint64_t(force))));
+// The engine force of one step in first gear, worked out by hand: ((word 83
+// x throttle + word 82) x (rpm + 512)) >> 10 with the product in 32 bits,
+// minus (rpm squared, low 16 bits) / 30. The engine speed is ground speed x
+// word 70 (word 80 = 1); the car stands still before the step, so the inertia
+// term is 0.
+TEST(DrivingFaults, EngineForceProductIsCutToThirtyTwoBits) {
+  struct row {
+    const char *what;
+    int16_t w82, w83;
+    uint8_t throttle;
+    uint16_t gs, ratio;  // engine speed gs x ratio
+    uint16_t damage;
+    int32_t force;
+  } rows[] = {
+      // rpm 32256: rpm + 512 = 2^15, and rpm squared = 0x3E040000 has no low bits.
+      {"65535 x 2^15 stays below 2^31", 15, 2184, 30, 32, 1008, 0, 65535 * 32},
+      {"65536 x 2^15 = 2^31 wraps to -2^31", 16, 2184, 30, 32, 1008, 0, -2097152},
+      // 32767 x 31 = 1015777 = 7 x 2^17 + 98273, and 98273 - 2^17 = -32799.
+      {"1015777 x 2^15 wraps to -32799 x 2^15", 32767, 32767, 30, 32, 1008, 0, -32799 * 32},
+      // rpm 1000: 1024 x 1512 >> 10 = 1512; 1000000 = 0xF4240, 0x4240 / 30 = 565.
+      {"the square's low 16 bits", 1024, 0, 0, 10, 100, 0, 1512 - 565},
+      // rpm 1: -1000 x 513 = -513000, shifted down to -501.
+      {"a negative product shifts down", -1000, 0, 0, 1, 1, 0, -501},
+      {"engine damage divides towards zero", -1000, 0, 0, 1, 1, 0x20, -125},
+      {"and the broken gear once more", -1000, 0, 0, 1, 1, 0x420, -31},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    car_on_road(0, 0);
+    set_word(82, r.w82);
+    set_word(83, r.w83);
+    set_word(80, 1);
+    set_word(70, int16_t(r.ratio));
+    set_word(63, 32767);  // the engine drag stays within its 32 bits
+    ds_set_u8(ds::gear_pos, 2);
+    ds_set_u8(ds::throttle, r.throttle);
+    ds_set_u16(ds::car_damage, r.damage);
+    ds_set_i32(ds::car_speed, r.gs * 2048 + 1000);  // straight ahead: ground speed car_speed / 2048
+    car_physics();
+    ASSERT_EQ(ds_u16(ds::engine_rpm), r.gs * r.ratio);
+    ASSERT_EQ(ds_i32(ds::rpm_inertia), 0);
+    EXPECT_EQ(ds_i32(ds::engine_force), r.force);
+  }
 }
 
 TEST(DrivingFaults, ZeroDivisorsAndOverflowingQuotientsEndTheProgram) {
