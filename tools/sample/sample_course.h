@@ -4,7 +4,7 @@
 // sprite scaling patterns, colour pairs).
 //
 // A leg is written as a text map, one character a map cell (see the legend
-// in sample_course_maps.cpp), with an optional map of levels; a compiler
+// in sample_course_data.h), with an optional map of levels; a compiler
 // turns it into the game's cell map, cell models and lanes.
 #pragma once
 
@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "sample/sample_course_data.h"
 #include "sample/sample_files.h"
 #include "sample/sample_image.h"
 #include "sample/sample_sim.h"
-
-constexpr int SAMPLE_MAP_COLUMNS = 32, SAMPLE_MAP_ROWS = 16;
 
 // Where the leg loads put their files: the names behind the course code (and
 // the leg's letter) and behind the car code.

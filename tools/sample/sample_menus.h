@@ -14,18 +14,13 @@ struct sample_menu_car {
   const char *name;
   uint8_t body[3];   // 6-bit colour of the body
 };
-struct sample_menu_course {
-  const char *code;  // 7 characters
-  const char *name;
-  uint8_t legs;
-};
-// The cars and courses of the sample play disk, in their table order.
+// The cars of the sample play disk, in their table order.
 extern const sample_menu_car SAMPLE_MENU_CARS[2];
-extern const sample_menu_course SAMPLE_MENU_COURSES[2];
 
 // HCD.CFG: adapter word (ignored), sound device (4 AdLib), third word.
 std::vector<uint8_t> sample_cfg_file();
-// A car or course .LST file with the menus' picture parameters.
+// A car or course .LST file with the menus' picture parameters (the course
+// by its place in SAMPLE_COURSES).
 std::vector<uint8_t> sample_menu_car_lst(int car);
 std::vector<uint8_t> sample_menu_course_lst(int course);
 // The stage pictures the shared scene loads for the menus, by file name
