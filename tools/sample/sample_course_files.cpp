@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sample/sample_cars.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_compile.h"
 #include "sample/sample_course_things.h"
-#include "sample/sample_menus.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ std::vector<sample_file> sample_course_files() {
       files.push_back({stem + SAMPLE_SPRITES_TAIL, 0, sample_sprite_file()});
     }
   }
-  for (int car = 0; car < 2; car++)
-    files.push_back({std::string(SAMPLE_MENU_CARS[car].code) + SAMPLE_MODEL_TAIL, 0, sample_car_model_file(car)});
+  for (const sample_car &car : SAMPLE_CARS)
+    files.push_back({std::string(car.code) + SAMPLE_MODEL_TAIL, 0, sample_car_model_file(car.model)});
   return files;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "image/ds_map.h"
+#include "sample/sample_cars.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_compile.h"
 #include "sample/sample_course_things.h"
@@ -165,7 +166,7 @@ uint8_t vehicle_heading(uint16_t heading) { return uint8_t((heading >> 8) - 64);
 // cars' .LST files (the block at DS:94B8 begins at byte 178).
 int eye_height() {
   int most = 0;
-  for (int car = 0; car < 2; car++) {
+  for (int car = 0; car < int(SAMPLE_CARS.size()); car++) {
     std::vector<uint8_t> lst = sample_menu_car_lst(car);
     size_t at = 178 + (ds::eye_height - ds::units_metric);
     most = std::max(most, int(int16_t(lst[at] | lst[at + 1] << 8)));

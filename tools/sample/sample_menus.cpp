@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "image/ds_map.h"
+#include "sample/sample_cars.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_data.h"
 #include "sample/sample_pic.h"
@@ -15,10 +16,6 @@
 #include "sample/sample_sim.h"
 #include "sample/sample_tables.h"
 
-const sample_menu_car SAMPLE_MENU_CARS[2] = {
-    {"CVOLT", "VOLT ROADSTER", {58, 12, 8}},
-    {"CMAKO", "MAKO COUPE", {10, 24, 60}},
-};
 
 namespace {
 
@@ -311,8 +308,8 @@ std::vector<uint8_t> sample_menu_stage_file(const std::string &name) {
 std::vector<uint8_t> sample_cfg_file() { return {0, 0, 4, 0, 0, 0}; }
 
 std::vector<uint8_t> sample_menu_car_lst(int car) {
-  std::vector<uint8_t> v = sample_car_lst(SAMPLE_MENU_CARS[car].name);
-  sample_car_driving_data(v, car);
+  std::vector<uint8_t> v = sample_car_lst(SAMPLE_CARS[size_t(car)].name);
+  sample_car_driving_data(v, SAMPLE_CARS[size_t(car)].drive);
   uint16_t words[13] = {};
   words[0] = car_screen_picture(3, car).pairs;
   words[1] = car_menu_picture().pairs;
@@ -359,8 +356,8 @@ std::vector<sample_file> sample_menu_files() {
   files.push_back({MENU_PAL_LOW, 'a', sample_view_palette()});  // the live view's colours
   files.push_back({OPTIONS_PAL, 'a', palette(GREY_BODY, 10)});
 
-  for (int car = 0; car < 2; car++) {
-    const sample_menu_car &c = SAMPLE_MENU_CARS[car];
+  for (int car = 0; car < int(SAMPLE_CARS.size()); car++) {
+    const sample_car &c = SAMPLE_CARS[size_t(car)];
     std::string code = c.code;
     if (car) files.push_back({code + ".LST", 0, sample_menu_car_lst(car)});
     files.push_back({code + CAR_PAL_TAIL, 0, car_palette_32(c.body)});
