@@ -2,12 +2,15 @@
 // leg map over the cell models of MENUSCN.DAT and the course's stage file.
 // From the start (sprite entry 0) the road leads to a finish face; road
 // cells join level at their sides; slopes are gentle; each cell holds what
-// its character in the text map says.
+// its character in the text map says. One harness loads a leg; a table holds
+// a row a leg.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <ostream>
 #include <queue>
 #include <string>
 #include <tuple>
@@ -92,16 +95,43 @@ struct leg_world {
   }
 };
 
-class CourseRoads : public CourseFolder {
+// A leg of the sample courses, and what its road is like.
+struct leg_row {
+  const char *course;
+  char leg;                // the letter of its files
+  int straight_to_finish;  // the finish so many cells straight ahead of the start, or 0
+};
+
+const leg_row LEGS[] = {
+    {"SCOAST1", 'A', 11},  // HARBOUR ROAD: east along the shore
+    {"SCOAST1", 'B', 10},  // LIGHTHOUSE LANE: north from the beach
+    {"SRIDGE2", 'A', 0},   // MILL VALLEY
+    {"SRIDGE2", 'B', 0},   // THE RIDGE
+    {"SRIDGE2", 'C', 0},   // NIGHT FERRY
+};
+
+std::string row_name(const testing::TestParamInfo<leg_row> &info) {
+  return std::string(info.param.course) + info.param.leg;
+}
+void PrintTo(const leg_row &row, std::ostream *os) { *os << row.course << row.leg; }
+
+// The leg of the row loaded as the game loads it, and the leg as compiled.
+class CourseRoads : public CourseFolder, public testing::WithParamInterface<leg_row> {
  protected:
   void SetUp() override {
     CourseFolder::SetUp();
     scene = crt_fmalloc(63460);
     stage = crt_fmalloc(65000);
     file_load_far(path("MENUSCN.DAT"), scene);
+    bool found = false;
+    for (const sample_leg_info &l : sample_course_legs())
+      if (l.course_code == GetParam().course && l.leg == GetParam().leg - 'A') leg = l, found = true;
+    ASSERT_TRUE(found) << "no such leg";
+    world = std::make_unique<leg_world>();
+    load(world.get());
   }
 
-  void load(const sample_leg_info &leg, leg_world *w) {
+  void load(leg_world *w) {
     file_load_far(path(leg.course_code + ds_string(STAGE_TAIL)), stage);
     file_load_near(path(leg.course_code + char('A' + leg.leg) + ds_string(LEG_MAP_TAIL)), ds::leg_map);
     for (int cell = 0; cell < CELLS; cell++) {
@@ -127,7 +157,30 @@ class CourseRoads : public CourseFolder {
   }
 
   uint32_t scene = 0, stage = 0;
+  sample_leg_info leg;
+  std::unique_ptr<leg_world> world;
 };
+
+INSTANTIATE_TEST_SUITE_P(Legs, CourseRoads, testing::ValuesIn(LEGS), row_name);
+
+// The legs of the straight course only.
+class StraightCourseRoads : public CourseRoads {};
+std::vector<leg_row> straight_legs() {
+  std::vector<leg_row> rows;
+  for (const leg_row &r : LEGS)
+    if (r.straight_to_finish) rows.push_back(r);
+  return rows;
+}
+INSTANTIATE_TEST_SUITE_P(Legs, StraightCourseRoads, testing::ValuesIn(straight_legs()), row_name);
+
+// The table and the courses agree: a row for every leg the generator
+// compiles, and no row for a leg it does not.
+TEST(CourseRoadsTable, HasARowForEveryLeg) {
+  std::vector<std::string> compiled, rows;
+  for (const sample_leg_info &l : sample_course_legs()) compiled.push_back(l.course_code + char('A' + l.leg));
+  for (const leg_row &r : LEGS) rows.push_back(std::string(r.course) + r.leg);
+  EXPECT_EQ(rows, compiled);
+}
 
 bool inside(const face &f, int x, int z) {
   bool in = false;
@@ -139,116 +192,103 @@ bool inside(const face &f, int x, int z) {
   return in;
 }
 
-TEST_F(CourseRoads, EveryLegDrivesFromItsStartToAFinish) {
-  for (const sample_leg_info &leg : sample_course_legs()) {
-    SCOPED_TRACE(leg.course_code + char('A' + leg.leg) + " " + leg.title);
-    static leg_world w;
-    w = leg_world{};
-    load(leg, &w);
+TEST_P(CourseRoads, DrivesFromItsStartToAFinish) {
+  const leg_world &w = *world;
 
-    // The car stands on the road, facing along it.
-    bool on_road = false;
-    for (const face &f : w.faces[w.start_cell]) on_road |= f.kind >= 2 && road_class(f.cls) && inside(f, w.start_x, w.start_z);
-    EXPECT_TRUE(on_road);
-    EXPECT_EQ(w.heading & 0x3FFF, 0) << "the start faces along a map axis";
-    int ahead = (w.heading >> 14) & 3;  // 0 north (+Z), 1 east
-    EXPECT_TRUE(w.joined(w.start_cell, ahead)) << "the road goes on in front of the car";
+  // The car stands on the road, facing along it.
+  bool on_road = false;
+  for (const face &f : w.faces[w.start_cell]) on_road |= f.kind >= 2 && road_class(f.cls) && inside(f, w.start_x, w.start_z);
+  EXPECT_TRUE(on_road);
+  EXPECT_EQ(w.heading & 0x3FFF, 0) << "the start faces along a map axis";
+  int ahead = (w.heading >> 14) & 3;  // 0 north (+Z), 1 east
+  EXPECT_TRUE(w.joined(w.start_cell, ahead)) << "the road goes on in front of the car";
 
-    // Joints: where a road reaches a side, the neighbour's road meets it at
-    // the same places and heights.
-    for (int cell = 0; cell < CELLS; cell++)
-      for (int side = 0; side < 4; side++) {
-        const auto &mine = w.road_edge[cell][side];
-        if (mine.empty()) continue;
-        int n = w.neighbour(cell, side);
-        SCOPED_TRACE("row " + std::to_string(cell / COLS) + " column " + std::to_string(cell % COLS) + " side " +
-                     std::to_string(side));
-        ASSERT_GE(n, 0) << "a road leaves the map";
-        const auto &theirs = w.road_edge[n][(side + 2) & 3];
-        for (const edge_point &p : mine) {
-          bool met = false;
-          for (const edge_point &q : theirs) met |= std::abs(p.along - q.along) <= 2 && std::abs(p.height - q.height) <= 1;
-          EXPECT_TRUE(met) << "a step or a gap at " << p.along << ", height " << p.height;
-        }
-      }
-
-    // Every face a car may stand on lies above 0: the game compares their
-    // heights unsigned, with 0 for none.
-    for (int cell = 0; cell < CELLS; cell++)
-      for (const face &f : w.faces[cell]) {
-        if (f.kind < 2 || f.cls < WATER || (f.cls >= 0xC0 && f.cls < 0xE0)) continue;
-        for (const auto &p : f.v) EXPECT_GT(p[2], 0) << "cell " << cell;
-      }
-
-    // Nothing solid stands on the road.
-    for (int cell = 0; cell < CELLS; cell++)
-      for (const face &road : w.faces[cell]) {
-        if (road.kind < 2 || !road_class(road.cls)) continue;
-        for (const face &f : w.faces[cell]) {
-          if (f.cls < WALL_LOW || f.cls > WALL_HIGH) continue;
-          for (const auto &p : f.v) EXPECT_FALSE(inside(road, p[0], p[1])) << "a wall on the road in cell " << cell;
-        }
-      }
-
-    // Slopes a car climbs at speed: at most 1 in 10 (heights and distances
-    // in the same unit).
-    for (int cell = 0; cell < CELLS; cell++)
-      for (const face &f : w.faces[cell]) {
-        if (f.kind < 2 || !road_class(f.cls)) continue;
-        for (size_t i = 0; i < f.v.size(); i++) {
-          const auto &a = f.v[i], &b = f.v[(i + 1) % f.v.size()];
-          double run = std::hypot(a[0] - b[0], a[1] - b[1]);
-          if (run > 0) {
-            EXPECT_LE(std::abs(a[2] - b[2]) / run, 0.1) << "cell " << cell;
-          }
-        }
-      }
-
-    // The road from the start reaches a finish face.
-    std::vector<bool> seen(CELLS);
-    std::queue<int> todo;
-    todo.push(w.start_cell);
-    seen[size_t(w.start_cell)] = true;
-    bool finish = false;
-    while (!todo.empty()) {
-      int cell = todo.front();
-      todo.pop();
-      finish |= w.has(cell, FINISH, FINISH);
-      for (int side = 0; side < 4; side++) {
-        int n = w.neighbour(cell, side);
-        if (w.joined(cell, side) && !seen[size_t(n)]) seen[size_t(n)] = true, todo.push(n);
+  // Joints: where a road reaches a side, the neighbour's road meets it at
+  // the same places and heights.
+  for (int cell = 0; cell < CELLS; cell++)
+    for (int side = 0; side < 4; side++) {
+      const auto &mine = w.road_edge[cell][side];
+      if (mine.empty()) continue;
+      int n = w.neighbour(cell, side);
+      SCOPED_TRACE("row " + std::to_string(cell / COLS) + " column " + std::to_string(cell % COLS) + " side " +
+                   std::to_string(side));
+      ASSERT_GE(n, 0) << "a road leaves the map";
+      const auto &theirs = w.road_edge[n][(side + 2) & 3];
+      for (const edge_point &p : mine) {
+        bool met = false;
+        for (const edge_point &q : theirs) met |= std::abs(p.along - q.along) <= 2 && std::abs(p.height - q.height) <= 1;
+        EXPECT_TRUE(met) << "a step or a gap at " << p.along << ", height " << p.height;
       }
     }
-    EXPECT_TRUE(finish);
+
+  // Every face a car may stand on lies above 0: the game compares their
+  // heights unsigned, with 0 for none.
+  for (int cell = 0; cell < CELLS; cell++)
+    for (const face &f : w.faces[cell]) {
+      if (f.kind < 2 || f.cls < WATER || (f.cls >= 0xC0 && f.cls < 0xE0)) continue;
+      for (const auto &p : f.v) EXPECT_GT(p[2], 0) << "cell " << cell;
+    }
+
+  // Nothing solid stands on the road.
+  for (int cell = 0; cell < CELLS; cell++)
+    for (const face &road : w.faces[cell]) {
+      if (road.kind < 2 || !road_class(road.cls)) continue;
+      for (const face &f : w.faces[cell]) {
+        if (f.cls < WALL_LOW || f.cls > WALL_HIGH) continue;
+        for (const auto &p : f.v) EXPECT_FALSE(inside(road, p[0], p[1])) << "a wall on the road in cell " << cell;
+      }
+    }
+
+  // Slopes a car climbs at speed: at most 1 in 10 (heights and distances
+  // in the same unit).
+  for (int cell = 0; cell < CELLS; cell++)
+    for (const face &f : w.faces[cell]) {
+      if (f.kind < 2 || !road_class(f.cls)) continue;
+      for (size_t i = 0; i < f.v.size(); i++) {
+        const auto &a = f.v[i], &b = f.v[(i + 1) % f.v.size()];
+        double run = std::hypot(a[0] - b[0], a[1] - b[1]);
+        if (run > 0) {
+          EXPECT_LE(std::abs(a[2] - b[2]) / run, 0.1) << "cell " << cell;
+        }
+      }
+    }
+
+  // The road from the start reaches a finish face.
+  std::vector<bool> seen(CELLS);
+  std::queue<int> todo;
+  todo.push(w.start_cell);
+  seen[size_t(w.start_cell)] = true;
+  bool finish = false;
+  while (!todo.empty()) {
+    int cell = todo.front();
+    todo.pop();
+    finish |= w.has(cell, FINISH, FINISH);
+    for (int side = 0; side < 4; side++) {
+      int n = w.neighbour(cell, side);
+      if (w.joined(cell, side) && !seen[size_t(n)]) seen[size_t(n)] = true, todo.push(n);
+    }
   }
+  EXPECT_TRUE(finish);
 }
 
-// The straight course: from the start the finish lies straight ahead along
-// a level road, so that the accelerator alone takes the car there.
-TEST_F(CourseRoads, StraightCourseRunsStraightAndLevel) {
-  int legs = 0;
-  for (const sample_leg_info &leg : sample_course_legs()) {
-    if (leg.course_code != "SCOAST1") continue;
-    legs++;
-    SCOPED_TRACE(leg.title);
-    static leg_world w;
-    w = leg_world{};
-    load(leg, &w);
-    int ahead = (w.heading >> 14) & 3, cell = w.start_cell, steps = 0;
-    while (cell != leg.finish_cell && steps++ < 31) {
-      ASSERT_TRUE(w.joined(cell, ahead)) << "the road turns or ends before the finish";
-      for (const face &f : w.faces[cell]) {
-        EXPECT_FALSE(f.cls >= WALL_LOW && f.cls <= WALL_HIGH && std::abs(f.v[0][ahead & 1 ? 1 : 0]) < 240)
-            << "something solid stands on the road";
-        if (!road_class(f.cls)) continue;
-        for (const auto &p : f.v) EXPECT_EQ(p[2], SAMPLE_BASE_LEVEL * 256) << "the road is level";
-      }
-      cell = w.neighbour(cell, ahead);
+// The straight course: the finish lies straight ahead of the start along a
+// level road with nothing solid on it, a short way (the row's cells), so
+// that the accelerator alone takes the car there.
+TEST_P(StraightCourseRoads, RunsStraightAndLevelToTheFinish) {
+  const leg_world &w = *world;
+  int ahead = (w.heading >> 14) & 3, cell = w.start_cell;
+  for (int step = 0; step < GetParam().straight_to_finish; step++) {
+    SCOPED_TRACE(std::to_string(step) + " cells ahead of the start");
+    ASSERT_TRUE(w.joined(cell, ahead)) << "the road turns or ends before the finish";
+    for (const face &f : w.faces[cell]) {
+      EXPECT_FALSE(f.cls >= WALL_LOW && f.cls <= WALL_HIGH && std::abs(f.v[0][ahead & 1 ? 1 : 0]) < 240)
+          << "something solid stands on the road";
+      if (!road_class(f.cls)) continue;
+      for (const auto &p : f.v) EXPECT_EQ(p[2], SAMPLE_BASE_LEVEL * 256) << "the road is level";
     }
-    EXPECT_EQ(cell, leg.finish_cell);
-    EXPECT_LE(steps, 14) << "a leg of the straight course is short";
+    cell = w.neighbour(cell, ahead);
   }
-  EXPECT_EQ(legs, 2);
+  EXPECT_EQ(cell, leg.finish_cell);
 }
 
 // The face under the camera surrounds the viewer and is filled around it
@@ -271,49 +311,44 @@ double edge_length(const std::array<int, 3> &a, const std::array<int, 3> &b) {
   return std::hypot(a[0] - b[0], a[1] - b[1]);
 }
 
-TEST_F(CourseRoads, RoadAndGroundBesideItInShortPiecesNeverOverlapping) {
-  for (const sample_leg_info &leg : sample_course_legs()) {
-    SCOPED_TRACE(leg.course_code + char('A' + leg.leg));
-    static leg_world w;
-    w = leg_world{};
-    load(leg, &w);
-    for (int cell = 0; cell < CELLS; cell++) {
-      std::vector<const face *> road, ground;
-      for (const face &f : w.faces[cell]) {
-        if (f.kind < 2) continue;
-        if (road_class(f.cls)) road.push_back(&f);
-        if (ground_class(f.cls)) ground.push_back(&f);
-      }
-      if (road.empty()) continue;
-      SCOPED_TRACE("row " + std::to_string(cell / COLS) + " column " + std::to_string(cell % COLS));
-      auto on_road = [&](const std::array<int, 3> &p) {
-        for (const face *r : road)
-          for (const auto &q : r->v)
-            if (std::abs(p[0] - q[0]) <= 1 && std::abs(p[1] - q[1]) <= 1) return true;
-        return false;
-      };
+TEST_P(CourseRoads, RoadAndGroundBesideItInShortPiecesNeverOverlapping) {
+  const leg_world &w = *world;
+  for (int cell = 0; cell < CELLS; cell++) {
+    std::vector<const face *> road, ground;
+    for (const face &f : w.faces[cell]) {
+      if (f.kind < 2) continue;
+      if (road_class(f.cls)) road.push_back(&f);
+      if (ground_class(f.cls)) ground.push_back(&f);
+    }
+    if (road.empty()) continue;
+    SCOPED_TRACE("row " + std::to_string(cell / COLS) + " column " + std::to_string(cell % COLS));
+    auto on_road = [&](const std::array<int, 3> &p) {
       for (const face *r : road)
-        for (size_t i = 0; i < r->v.size(); i++)
-          EXPECT_LE(edge_length(r->v[i], r->v[(i + 1) % r->v.size()]), PIECE_MAX) << "a long piece of road";
-      for (const face *g : ground) {
-        // Along the road (an edge between two of the road's points) the
-        // ground beside it is as short as the road's pieces.
-        for (size_t i = 0; i < g->v.size(); i++) {
-          const auto &a = g->v[i], &b = g->v[(i + 1) % g->v.size()];
-          if (on_road(a) && on_road(b)) {
-            EXPECT_LE(edge_length(a, b), PIECE_MAX) << "a long piece of ground beside the road";
-          }
+        for (const auto &q : r->v)
+          if (std::abs(p[0] - q[0]) <= 1 && std::abs(p[1] - q[1]) <= 1) return true;
+      return false;
+    };
+    for (const face *r : road)
+      for (size_t i = 0; i < r->v.size(); i++)
+        EXPECT_LE(edge_length(r->v[i], r->v[(i + 1) % r->v.size()]), PIECE_MAX) << "a long piece of road";
+    for (const face *g : ground) {
+      // Along the road (an edge between two of the road's points) the
+      // ground beside it is as short as the road's pieces.
+      for (size_t i = 0; i < g->v.size(); i++) {
+        const auto &a = g->v[i], &b = g->v[(i + 1) % g->v.size()];
+        if (on_road(a) && on_road(b)) {
+          EXPECT_LE(edge_length(a, b), PIECE_MAX) << "a long piece of ground beside the road";
         }
-        // Nothing of the ground lies under the road at the road's height
-        // (the banks of a river under a bridge lie well below its deck).
-        std::array<int, 3> gc = centre(*g);
-        for (const face *r : road) {
-          std::array<int, 3> rc = centre(*r);
-          bool level = std::abs(rc[2] - gc[2]) < 32;
-          bool road_over_ground = level && inside(*g, rc[0], rc[1]);
-          bool ground_under_road = level && inside(*r, gc[0], gc[1]);
-          EXPECT_FALSE(road_over_ground || ground_under_road) << "ground under the road";
-        }
+      }
+      // Nothing of the ground lies under the road at the road's height
+      // (the banks of a river under a bridge lie well below its deck).
+      std::array<int, 3> gc = centre(*g);
+      for (const face *r : road) {
+        std::array<int, 3> rc = centre(*r);
+        bool level = std::abs(rc[2] - gc[2]) < 32;
+        bool road_over_ground = level && inside(*g, rc[0], rc[1]);
+        bool ground_under_road = level && inside(*r, gc[0], gc[1]);
+        EXPECT_FALSE(road_over_ground || ground_under_road) << "ground under the road";
       }
     }
   }
@@ -331,32 +366,27 @@ const holding HOLDINGS[] = {
     {"hbcLk", WALL_LOW, WALL_HIGH, "something solid"},
 };
 
-TEST_F(CourseRoads, MapsCompileToWhatTheySay) {
+TEST_P(CourseRoads, MapCompilesToWhatItSays) {
+  const leg_world &w = *world;
   const std::string roads = "#SF=nuvgkR*W";
-  for (const sample_leg_info &leg : sample_course_legs()) {
-    SCOPED_TRACE(leg.course_code + char('A' + leg.leg));
-    static leg_world w;
-    w = leg_world{};
-    load(leg, &w);
-    for (int cell = 0; cell < CELLS; cell++) {
-      int r = cell / COLS, c = cell % COLS;
-      char ch = leg.rows[size_t(r)][size_t(c)];
-      SCOPED_TRACE(std::string("'") + ch + "' at row " + std::to_string(r) + " column " + std::to_string(c));
-      EXPECT_EQ(w.cells[cell], leg.cell_map[size_t(cell)]);
-      bool road = roads.find(ch) != std::string::npos;
-      for (int side = 0; side < 4; side++) {
-        int n = w.neighbour(cell, side);
-        bool road_there = n >= 0 && roads.find(leg.rows[size_t(n / COLS)][size_t(n % COLS)]) != std::string::npos;
-        EXPECT_EQ(!w.road_edge[cell][side].empty(), road && road_there) << "side " << side;
+  for (int cell = 0; cell < CELLS; cell++) {
+    int r = cell / COLS, c = cell % COLS;
+    char ch = leg.rows[size_t(r)][size_t(c)];
+    SCOPED_TRACE(std::string("'") + ch + "' at row " + std::to_string(r) + " column " + std::to_string(c));
+    EXPECT_EQ(w.cells[cell], leg.cell_map[size_t(cell)]);
+    bool road = roads.find(ch) != std::string::npos;
+    for (int side = 0; side < 4; side++) {
+      int n = w.neighbour(cell, side);
+      bool road_there = n >= 0 && roads.find(leg.rows[size_t(n / COLS)][size_t(n % COLS)]) != std::string::npos;
+      EXPECT_EQ(!w.road_edge[cell][side].empty(), road && road_there) << "side " << side;
+    }
+    for (const holding &h : HOLDINGS) {
+      if (strchr(h.chars, ch)) {
+        EXPECT_TRUE(w.has(cell, h.lo, h.hi)) << h.what;
       }
-      for (const holding &h : HOLDINGS) {
-        if (strchr(h.chars, ch)) {
-          EXPECT_TRUE(w.has(cell, h.lo, h.hi)) << h.what;
-        }
-      }
-      if (!leg.levels.empty() && leg.levels[size_t(r)][size_t(c)] != '/') {
-        EXPECT_EQ((w.cells[cell] >> 8) & 0x3F, leg.levels[size_t(r)][size_t(c)] - '0' + SAMPLE_BASE_LEVEL);
-      }
+    }
+    if (!leg.levels.empty() && leg.levels[size_t(r)][size_t(c)] != '/') {
+      EXPECT_EQ((w.cells[cell] >> 8) & 0x3F, leg.levels[size_t(r)][size_t(c)] - '0' + SAMPLE_BASE_LEVEL);
     }
   }
 }

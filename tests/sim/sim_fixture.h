@@ -17,8 +17,8 @@
 #include "host/host.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_cars.h"
 #include "sample/sample_files.h"
-#include "sample/sample_menus.h"
 #include "sample/sample_sim.h"
 #include "sim/sim_controls.h"
 #include "sim/sim_physics.h"
@@ -39,7 +39,7 @@ inline const std::vector<uint8_t> &car_image(int car) {
     portcfg_reset();
     std::string dir = test_sample_game_dir();
     host_set_game_dir(dir.c_str());
-    const char *code = SAMPLE_MENU_CARS[car].code;
+    const char *code = SAMPLE_CARS[size_t(car)].code;
     for (int i = 0; i < 6; i++) ds_set_u8(uint16_t(ds::car_table + 6 * car + i), i < 5 ? uint8_t(code[i]) : 0);
     int failed = car_lst_load(uint16_t(car), ds::car_path, ds::car_name, ds::car_words);
     dos_close_all();

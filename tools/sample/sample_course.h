@@ -1,22 +1,22 @@
-// The sample courses: every file a race reads for each leg of both sample
-// courses and for both sample cars, the scene behind the menus, and the
+// The sample courses: every file a race reads for each leg of every sample
+// course and for every sample car, the scene behind the menus, and the
 // image's tables of the 3D view (file-name tails, visibility of map cells,
 // sprite scaling patterns, colour pairs).
 //
 // A leg is written as a text map, one character a map cell (see the legend
-// in sample_course_maps.cpp), with an optional map of levels; a compiler
-// turns it into the game's cell map, cell models and lanes.
+// in sample_course_data.h), with an optional map of levels; a compiler
+// (sample_course_compile.h) turns it into the game's cell map, cell models,
+// lanes and leg map.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "sample/sample_course_data.h"
 #include "sample/sample_files.h"
 #include "sample/sample_image.h"
 #include "sample/sample_sim.h"
-
-constexpr int SAMPLE_MAP_COLUMNS = 32, SAMPLE_MAP_ROWS = 16;
 
 // Where the leg loads put their files: the names behind the course code (and
 // the leg's letter) and behind the car code.

@@ -29,16 +29,9 @@ void box(cell_model &m, int x0, int x1, int y0, int y1, int z0, int z1, uint8_t 
   m.quad(K_VEHICLE, top, top, {x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1});
 }
 
-struct car_shape {
-  int length, width;    // half
-  int body, roof;       // heights
-  int cabin_back, cabin_front, screen_front;
-  uint8_t paint;
-};
-
 // The lamps come first: each frame's recolouring stops at the first face
 // of another class.
-void lamps(cell_model &m, const car_shape &c) {
+void lamps(cell_model &m, const sample_car_shape &c) {
   const int lamp_z = c.width - 12;
   for (int sign : {-1, 1}) {
     int z = sign * lamp_z;
@@ -52,7 +45,7 @@ void lamps(cell_model &m, const car_shape &c) {
   }
 }
 
-cell_model car_near(const car_shape &c) {
+cell_model car_near(const sample_car_shape &c) {
   cell_model m;
   lamps(m, c);
   box(m, -c.length, c.length, 8, c.body, -c.width, c.width, c.paint, c.paint, c.paint);
@@ -73,7 +66,7 @@ cell_model car_near(const car_shape &c) {
   return m;
 }
 
-cell_model car_far(const car_shape &c) {
+cell_model car_far(const sample_car_shape &c) {
   cell_model m;
   box(m, -c.length, c.length, 0, c.body, -c.width, c.width, c.paint, c.paint, c.paint);
   m.quad(K_VEHICLE, C_GLASS, C_GLASS, {c.cabin_back, c.roof, -c.width}, {c.cabin_front, c.roof, -c.width},
@@ -81,12 +74,12 @@ cell_model car_far(const car_shape &c) {
   return m;
 }
 
-std::vector<uint8_t> car_bytes(const car_shape &c) { return vehicle_model{car_near(c), car_far(c)}.bytes(); }
+std::vector<uint8_t> car_bytes(const sample_car_shape &c) { return vehicle_model{car_near(c), car_far(c)}.bytes(); }
 
 // A van or a lorry: a cab in front of a tall box.
 std::vector<uint8_t> truck_bytes(int length, int box_top, uint8_t cab, uint8_t load) {
   cell_model n, f;
-  car_shape lamp_shape = {length, 40, 0, 0, 0, 0, 0, cab};
+  sample_car_shape lamp_shape = {length, 40, 0, 0, 0, 0, 0, cab};
   lamps(n, lamp_shape);
   int split = length - 70;
   box(n, split, length, 8, 64, -40, 40, cab, cab, cab);
@@ -122,11 +115,7 @@ std::vector<uint8_t> sample_vehicle_models_file() {
   return v;
 }
 
-std::vector<uint8_t> sample_car_model_file(int car) {
-  // The roadster is low and long, the coupe taller.
-  if (car == 0) return car_bytes({72, 29, 22, 38, -32, 4, 32, C_PAINT_RED});
-  return car_bytes({70, 29, 26, 45, -38, 12, 36, C_PAINT_BLUE});
-}
+std::vector<uint8_t> sample_car_model_file(const sample_car_shape &shape) { return car_bytes(shape); }
 
 // ---- sprites ---------------------------------------------------------------------------------------
 

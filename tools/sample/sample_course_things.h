@@ -11,9 +11,19 @@
 std::vector<uint8_t> sample_vehicle_models_file();
 constexpr uint8_t VEHICLE_HATCHBACK = 4, VEHICLE_VAN = 5, VEHICLE_LORRY = 6;
 
-// The model of sample car `car` (0 or 1): the player's car seen from
-// outside, and a rival's car data.
-std::vector<uint8_t> sample_car_model_file(int car);
+// A car's shape (vertex units): half its length and width, the heights of
+// its body and roof, where its cabin begins and ends and where the
+// windscreen meets the bonnet (along its length), and its paint.
+struct sample_car_shape {
+  int length, width;  // half
+  int body, roof;     // heights
+  int cabin_back, cabin_front, screen_front;
+  uint8_t paint;      // a solid colour code (cm_colour)
+};
+
+// A sample car's model file: the player's car seen from outside, and a
+// rival's car data.
+std::vector<uint8_t> sample_car_model_file(const sample_car_shape &shape);
 
 // The stage's sprite file (loaded at DS:2500, it must end before DS:8902).
 std::vector<uint8_t> sample_sprite_file();

@@ -8,15 +8,18 @@
 #include "flow/flow_files.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_cars.h"
 #include "sample/sample_course.h"
+#include "sample/sample_course_data.h"
 #include "sample/sample_game.h"
 #include "sample/sample_menus.h"
 #include "sample/sample_playdisk.h"
 #include "sample/sample_screens.h"
 #include "sample/sample_sound.h"
 
-const char SAMPLE_CAR_CODE[] = "CVOLT";
-const char SAMPLE_COURSE_CODE[] = "SCOAST1";
+// The car and course records are constant-initialized: good before main.
+const char *const SAMPLE_CAR_CODE = SAMPLE_CARS[0].code;
+const char *const SAMPLE_COURSE_CODE = SAMPLE_COURSES[0]->code;
 
 namespace {
 
@@ -39,8 +42,8 @@ std::vector<uint8_t> filled(size_t n, uint8_t v) { return std::vector<uint8_t>(n
 std::vector<uint8_t> sample_playdisk_file() {
   sample_playdisk disk;
   disk.title = "SAMPLE PLAY DISK  ";
-  disk.cars = {SAMPLE_MENU_CARS[0].code, SAMPLE_MENU_CARS[1].code};
-  disk.courses = {SAMPLE_MENU_COURSES[0].code, SAMPLE_MENU_COURSES[1].code};
+  for (const sample_car &car : SAMPLE_CARS) disk.cars.push_back(car.code);
+  for (const sample_course *course : SAMPLE_COURSES) disk.courses.push_back(course->code);
   disk.skill = 2;  // skill 3
   return sample_playdisk_bytes(disk);
 }

@@ -15,9 +15,9 @@ struct sample_file {
 };
 
 // The sample's car and course codes (5 and 7 characters: the path buffers
-// have exactly those slots).
-extern const char SAMPLE_CAR_CODE[];
-extern const char SAMPLE_COURSE_CODE[];
+// have exactly those slots): the play disk's first car and first course.
+extern const char *const SAMPLE_CAR_CODE;
+extern const char *const SAMPLE_COURSE_CODE;
 
 // Every data file of the sample game, in a fixed order.
 std::vector<sample_file> sample_game_files();

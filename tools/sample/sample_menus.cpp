@@ -5,22 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "image/ds_map.h"
+#include "sample/sample_cars.h"
 #include "sample/sample_course.h"
+#include "sample/sample_course_data.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_playdisk.h"
 #include "sample/sample_sim.h"
 #include "sample/sample_tables.h"
 
-const sample_menu_car SAMPLE_MENU_CARS[2] = {
-    {"CVOLT", "VOLT ROADSTER", {58, 12, 8}},
-    {"CMAKO", "MAKO COUPE", {10, 24, 60}},
-};
-const sample_menu_course SAMPLE_MENU_COURSES[2] = {
-    {"SCOAST1", "COAST ROAD", 2},
-    {"SRIDGE2", "RIDGE PASS", 3},
-};
 
 namespace {
 
@@ -313,8 +308,8 @@ std::vector<uint8_t> sample_menu_stage_file(const std::string &name) {
 std::vector<uint8_t> sample_cfg_file() { return {0, 0, 4, 0, 0, 0}; }
 
 std::vector<uint8_t> sample_menu_car_lst(int car) {
-  std::vector<uint8_t> v = sample_car_lst(SAMPLE_MENU_CARS[car].name);
-  sample_car_driving_data(v, car);
+  std::vector<uint8_t> v = sample_car_lst(SAMPLE_CARS[size_t(car)].name);
+  sample_car_driving_data(v, SAMPLE_CARS[size_t(car)].drive);
   uint16_t words[13] = {};
   words[0] = car_screen_picture(3, car).pairs;
   words[1] = car_menu_picture().pairs;
@@ -330,8 +325,9 @@ std::vector<uint8_t> sample_menu_car_lst(int car) {
 }
 
 std::vector<uint8_t> sample_menu_course_lst(int course) {
-  const sample_menu_course &c = SAMPLE_MENU_COURSES[course];
-  std::vector<uint8_t> v = sample_course_lst(c.name, c.legs);
+  const sample_course &c = *SAMPLE_COURSES[course];
+  int legs = int(c.legs.size());
+  std::vector<uint8_t> v = sample_course_lst(c.name, uint8_t(legs));
   const size_t words = 20;  // behind the name and the leg count
   auto put = [&](size_t byte, uint16_t w) {
     v[words + byte] = uint8_t(w);
@@ -340,7 +336,7 @@ std::vector<uint8_t> sample_menu_course_lst(int course) {
   put(0, course_title_picture(course).pairs);
   put(2, course_menu_picture(course).pairs);
   // Leg l (1..legs): A pairs, B pairs and the letter of its files at 6l - 2.
-  for (int l = 1; l <= c.legs; l++) {
+  for (int l = 1; l <= legs; l++) {
     put(size_t(6 * l - 2), leg_picture(true, course, l).pairs);
     put(size_t(6 * l), leg_picture(false, course, l).pairs);
     v[words + size_t(6 * l + 2)] = uint8_t('A' + l - 1);
@@ -360,8 +356,8 @@ std::vector<sample_file> sample_menu_files() {
   files.push_back({MENU_PAL_LOW, 'a', sample_view_palette()});  // the live view's colours
   files.push_back({OPTIONS_PAL, 'a', palette(GREY_BODY, 10)});
 
-  for (int car = 0; car < 2; car++) {
-    const sample_menu_car &c = SAMPLE_MENU_CARS[car];
+  for (int car = 0; car < int(SAMPLE_CARS.size()); car++) {
+    const sample_car &c = SAMPLE_CARS[size_t(car)];
     std::string code = c.code;
     if (car) files.push_back({code + ".LST", 0, sample_menu_car_lst(car)});
     files.push_back({code + CAR_PAL_TAIL, 0, car_palette_32(c.body)});
@@ -369,13 +365,13 @@ std::vector<sample_file> sample_menu_files() {
     files.push_back({code + CAR_SEL_PAL_TAIL, 0, palette(c.body, 4)});
     for (int k = 0; k < 5; k++) files.push_back({code + CAR_SEL_TAILS[k], 0, car_screen_picture(k, car).data});
   }
-  for (int course = 0; course < 2; course++) {
-    const sample_menu_course &c = SAMPLE_MENU_COURSES[course];
+  for (int course = 0; course < int(std::size(SAMPLE_COURSES)); course++) {
+    const sample_course &c = *SAMPLE_COURSES[course];
     std::string code = c.code;
     if (course) files.push_back({code + ".LST", 0, sample_menu_course_lst(course)});
     files.push_back({code + MENU_PIC_TAIL, 0, course_menu_picture(course).data});
     files.push_back({code + COURSE_TITLE_TAIL, 0, course_title_picture(course).data});
-    for (int l = 1; l <= c.legs; l++) {
+    for (int l = 1; l <= int(c.legs.size()); l++) {
       std::string stem = code + char('A' + l - 1) + ".";
       files.push_back({code + char('A' + l - 1) + COURSE_PAL_TAIL, 0, palette(GREY_BODY, 3 * l)});
       files.push_back({stem + COURSE_PIC_TAIL, 0, leg_picture(false, course, l).data});

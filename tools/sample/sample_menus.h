@@ -1,6 +1,7 @@
 // The sample game's start-up and menu content: HCD.CFG, the resident
-// pictures, the menus' pictures and palettes, the cars and courses that the
-// menus browse, and their .LST files with the picture parameters.
+// pictures, the menus' pictures and palettes, and the .LST files of the cars
+// and courses that the menus browse (sample_cars.h, sample_course_data.h)
+// with the picture parameters.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +10,10 @@
 
 #include "sample/sample_files.h"
 
-struct sample_menu_car {
-  const char *code;  // 5 characters
-  const char *name;
-  uint8_t body[3];   // 6-bit colour of the body
-};
-struct sample_menu_course {
-  const char *code;  // 7 characters
-  const char *name;
-  uint8_t legs;
-};
-// The cars and courses of the sample play disk, in their table order.
-extern const sample_menu_car SAMPLE_MENU_CARS[2];
-extern const sample_menu_course SAMPLE_MENU_COURSES[2];
-
 // HCD.CFG: adapter word (ignored), sound device (4 AdLib), third word.
 std::vector<uint8_t> sample_cfg_file();
-// A car or course .LST file with the menus' picture parameters.
+// A car or course .LST file with the menus' picture parameters (the car by
+// its place in SAMPLE_CARS, the course by its place in SAMPLE_COURSES).
 std::vector<uint8_t> sample_menu_car_lst(int car);
 std::vector<uint8_t> sample_menu_course_lst(int course);
 // The stage pictures the shared scene loads for the menus, by file name

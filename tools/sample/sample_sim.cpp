@@ -1,5 +1,5 @@
-// The sample game's key command tables, fixed-point tables and cars'
-// driving data.
+// The sample game's key command tables, fixed-point tables and the writer of
+// a car's driving data.
 #include "sample/sample_sim.h"
 
 #include <algorithm>
@@ -155,47 +155,7 @@ void put_replay_texts(sample_image *img) {
   sample_put_bytes(img, sample_ds_image_offset(ds::replay_running_text), running, sizeof running);
 }
 
-// ---- the cars ---------------------------------------------------------------------------
-
-// Car words 59..93.
-struct drive_words {
-  int16_t yaw_grip, drag_offset, grip_a, grip_b, drag_div, upshift_rpm, downshift_rpm;
-  int16_t air_div, slope_div;
-  int16_t ratio[8];  // gear positions R, N, 1st..6th
-  int16_t yaw_factor, yaw_div, brake, accel, rpm_div, red_line, force_idle, force_step;
-  int16_t shift_throttle, down_throttle, inertia_div, yaw_scale, brake_steer, brake_steer_div;
-  int16_t wind_div, slope_follow, slope_follow_div, top_speed;
-};
-static_assert(sizeof(drive_words) == 35 * 2, "car words 59..93");
-
-struct knob {
-  uint8_t x, y;
-};
-
-struct car_drive {
-  uint8_t gear_max, gate_size;
-  uint8_t lever_table[8];
-  std::vector<knob> knobs;  // knob place of each lever picture position
-  drive_words words;
-};
-
-// Car 1: five gears on a straight lever, 200 km/h (the limiter at
-// ground_speed 86) in about 20 s. Car 2: an H lever (gates of two gears),
-// slower (166 km/h) and with more grip.
-const car_drive CARS[2] = {
-    {6, 1, {0, 2, 4, 6, 8, 10, 12, 12},
-     {{12, 0}, {12, 2}, {12, 4}, {12, 6}, {12, 8}, {12, 10}, {12, 12}, {12, 14}, {12, 16}, {12, 18},
-      {12, 20}, {12, 22}, {12, 24}},
-     {50, 0, 1200, 400, 1559, 5600, 2500, 4, 2,
-      {3000, 0, 4096, 2600, 1850, 1400, 1030, 0},
-      2, 4, 1800, 1, 16, 6200, 300, 120, 14, 4, 10, 8, 1, 4, 16, 1, 2, 86}},
-    {6, 2, {0, 2, 4, 6, 9, 11, 14, 14},
-     {{24, 24}, {24, 12}, {12, 12}, {0, 12}, {0, 0}, {0, 12}, {0, 24}, {0, 12}, {12, 12}, {12, 0},
-      {12, 12}, {12, 24}, {12, 12}, {24, 12}, {24, 0}},
-     {43, 0, 1500, 500, 2187, 5600, 2500, 4, 2,
-      {3000, 0, 4096, 2700, 2000, 1560, 1246, 0},
-      2, 4, 2000, 1, 16, 6200, 300, 86, 14, 4, 10, 10, 1, 4, 16, 1, 2, 71}},
-};
+// ---- the cars' driving data ---------------------------------------------------------------------
 
 // Offsets of the blocks in a car .LST file.
 constexpr size_t LST_GEARS = 45;       // 66 bytes to DS:E564
@@ -219,11 +179,11 @@ struct lst_writer {
   size_t dash(uint16_t ds_off) { return LST_DASHBOARD + (ds_off - ds::tach_len); }
 };
 
-void put_gears(lst_writer &w, const car_drive &c) {
+void put_gears(lst_writer &w, const sample_car_drive &c) {
   w.put8(LST_GEARS, c.gear_max);
   for (int i = 0; i < 8; i++) w.put8(LST_GEARS + 1 + size_t(i), c.lever_table[i]);
   size_t knobs = LST_GEARS + (ds::knob_positions - ds::gear_max);
-  for (size_t p = 0; p < c.knobs.size(); p++) {
+  for (size_t p = 0; p < size_t(SAMPLE_KNOB_PLACES); p++) {
     w.put8(knobs + 2 * p, c.knobs[p].x);
     w.put8(knobs + 2 * p + 1, c.knobs[p].y);
   }
@@ -290,7 +250,7 @@ void put_car_block(lst_writer &w) {
   }
 }
 
-void put_words(lst_writer &w, const drive_words &words) {
+void put_words(lst_writer &w, const sample_drive_words &words) {
   int16_t raw[35];
   memcpy(raw, &words, sizeof raw);
   for (int i = 0; i < 35; i++) w.put16(LST_WORDS + 2 * size_t(i), uint16_t(raw[i]));
@@ -311,11 +271,10 @@ void sample_put_sim(sample_image *img) {
   sample_ds_put8(img, ds::wheel_centring, 1);  // the wheel comes back when the steering keys are let go
 }
 
-void sample_car_driving_data(std::vector<uint8_t> &lst, int car) {
-  const car_drive &c = CARS[car ? 1 : 0];
+void sample_car_driving_data(std::vector<uint8_t> &lst, const sample_car_drive &drive) {
   lst_writer w{lst};
-  put_gears(w, c);
+  put_gears(w, drive);
   put_dashboard(w);
   put_car_block(w);
-  put_words(w, c.words);
+  put_words(w, drive.words);
 }

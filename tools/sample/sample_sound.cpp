@@ -8,7 +8,7 @@
 #include <string>
 
 #include "image/ds_map.h"
-#include "sample/sample_menus.h"
+#include "sample/sample_course_data.h"
 #include "sample/sample_tables.h"
 #include "sound/driver.h"
 
@@ -386,8 +386,8 @@ std::vector<uint8_t> sample_menu_music() {
                   PRG_LEAD, false, 1});
 }
 
-std::vector<uint8_t> sample_radio_music(int station) {
-  switch (station) {
+std::vector<uint8_t> sample_radio_music(int tune) {
+  switch (tune) {
     case 0:
       return compose({28, 4, ROCK_MELODY, ROCK_ROOTS, ROCK_CHORDS, "x..xx...", BEAT_SNARE,
                       BEAT_HAT, PRG_BRASS, true, 1});
@@ -430,10 +430,10 @@ std::vector<sample_file> sample_sound_files() {
   files.push_back({"INSTR.DAT", 0, sample_instr_dat()});
   files.push_back({SAMPLE_THEME_FILE, 0, sample_theme_music()});
   // The radio stations of every course (the race plays them).
-  for (const sample_menu_course &course : SAMPLE_MENU_COURSES)
+  for (const sample_course *course : SAMPLE_COURSES)
     for (int station = 0; station < 3; station++) {
-      std::string name = std::string(course.code) + char('A' + station) + SAMPLE_RADIO_TAIL;
-      files.push_back({name, 0, sample_radio_music(station)});
+      std::string name = std::string(course->code) + char('A' + station) + SAMPLE_RADIO_TAIL;
+      files.push_back({name, 0, sample_radio_music(course->radio[station])});
     }
   return files;
 }

@@ -43,10 +43,11 @@ extern const char SAMPLE_RADIO_TAIL[];
 
 // The instrument bank INSTR.DAT.
 std::vector<uint8_t> sample_instr_dat();
-// The music blocks: the title theme, the menu music, radio station 0..2.
+// The music blocks: the title theme, the menu music, the radio's tunes 0..2
+// (a course names the tune of each of its stations).
 std::vector<uint8_t> sample_theme_music();
 std::vector<uint8_t> sample_menu_music();
-std::vector<uint8_t> sample_radio_music(int station);
+std::vector<uint8_t> sample_radio_music(int tune);
 // The loose sound files of the folder (bank, theme, radio stations).
 std::vector<sample_file> sample_sound_files();
 

@@ -1,0 +1,280 @@
+// The writers of a compiled leg's files: the lanes of the cell models and
+// the leg map (the data segment from DS:9592 that a leg's load fills).
+#include <algorithm>
+#include <cmath>
+
+#include "image/ds_map.h"
+#include "sample/sample_cars.h"
+#include "sample/sample_course.h"
+#include "sample/sample_course_compile.h"
+#include "sample/sample_course_things.h"
+#include "sample/sample_menus.h"
+
+namespace {
+
+constexpr int COLS = SAMPLE_MAP_COLUMNS, ROWS = SAMPLE_MAP_ROWS, CELLS = SAMPLE_MAP_CELLS;
+
+// ---- lanes ---------------------------------------------------------------------------------------
+
+// Lane records of a model, in its own frame: word 0 the link (0xC0 + side
+// an entry, 0x80 + side an exit, a branch with offsets to other records,
+// 0 a plain waypoint), the road height, and X and Z from the cell's
+// south-west corner in world units.
+struct lane_record {
+  uint16_t link;
+  int x, z;  // vertex units of the model's frame
+};
+
+constexpr uint16_t ENTRY = 0xC0, EXIT = 0x80;
+constexpr int EDGE_IN = CELL_HALF - 256;  // waypoints lie a little inside the cell
+constexpr int L = LANE_OFFSET;
+
+uint16_t branch_link(int lo) { return uint16_t(lo & 0x3F); }
+
+std::vector<lane_record> cell_lanes(const cell_plan &s) {
+  const uint16_t N = 0, E = 1, S = 2;
+  std::vector<lane_record> r;
+  auto arc = [](int radius, double deg) {
+    double a = deg * 3.14159265358979323846 / 180;
+    return std::pair<int, int>{int(CELL_HALF - radius * std::cos(a)), int(-CELL_HALF + radius * std::sin(a))};
+  };
+  switch (s.road_sides) {
+    case SIDE_N | SIDE_S: {
+      bool finish = s.feature == cm_feature::finish, middle = s.feature == cm_feature::crest || s.feature == cm_feature::dip;
+      r.push_back({uint16_t(ENTRY + S), L, -EDGE_IN});
+      if (finish) r.push_back({branch_link(1), L, 0});  // rivals read their route's end here
+      if (middle) r.push_back({0, L, 0});
+      r.push_back({uint16_t(EXIT + N), L, EDGE_IN});
+      r.push_back({uint16_t(ENTRY + N), -L, EDGE_IN});
+      if (finish) r.push_back({branch_link(1), -L, 0});
+      if (middle) r.push_back({0, -L, 0});
+      r.push_back({uint16_t(EXIT + S), -L, -EDGE_IN});
+      break;
+    }
+    case SIDE_S | SIDE_E: {
+      auto in0 = arc(CELL_HALF - L, 7), in1 = arc(CELL_HALF - L, 45), in2 = arc(CELL_HALF - L, 83);
+      auto out0 = arc(CELL_HALF + L, 83), out1 = arc(CELL_HALF + L, 45), out2 = arc(CELL_HALF + L, 7);
+      r = {{uint16_t(ENTRY + S), in0.first, in0.second}, {0, in1.first, in1.second}, {uint16_t(EXIT + E), in2.first, in2.second},
+           {uint16_t(ENTRY + E), out0.first, out0.second}, {0, out1.first, out1.second}, {uint16_t(EXIT + S), out2.first, out2.second}};
+      break;
+    }
+    case SIDE_N | SIDE_S | SIDE_E:
+      r = {{uint16_t(ENTRY + S), L, -EDGE_IN}, {branch_link(2), L, -400},  {uint16_t(EXIT + N), L, EDGE_IN},
+           {uint16_t(EXIT + E), EDGE_IN, -L},  {uint16_t(ENTRY + N), -L, EDGE_IN}, {branch_link(2), -L, 400},
+           {uint16_t(EXIT + S), -L, -EDGE_IN}, {uint16_t(EXIT + E), EDGE_IN, -L}, {uint16_t(ENTRY + E), EDGE_IN, L},
+           {branch_link(2), 400, L},           {uint16_t(EXIT + N), L, EDGE_IN},  {uint16_t(EXIT + S), -L, -EDGE_IN}};
+      break;
+    case SIDE_N:  // the road's end: come in, turn, go out
+      r = {{uint16_t(ENTRY + N), -L, EDGE_IN}, {0, 0, -400}, {uint16_t(EXIT + N), L, EDGE_IN}};
+      break;
+    default: break;
+  }
+  return r;
+}
+
+constexpr int START_LANE_RECORD = 2;  // rivals at the start aim at the way out
+
+void put16(std::vector<uint8_t> &v, size_t at, uint16_t w) {
+  v[at] = uint8_t(w);
+  v[at + 1] = uint8_t(w >> 8);
+}
+
+}  // namespace
+
+// Each model's offset leads to a count byte and its 8-byte waypoint records.
+std::vector<uint8_t> sample_lanes_file(const sample_course_models *models) {
+  std::vector<uint8_t> v(512, 0);
+  std::map<std::vector<uint8_t>, uint16_t> lists;
+  for (int model = 0; model < 256; model++) {
+    std::vector<lane_record> recs;
+    const cell_plan *s = nullptr;
+    const sample_model_pool &shared = sample_shared_models();
+    if (model < SAMPLE_SHARED_MODELS && model < int(shared.plans.size())) s = &shared.plans[size_t(model)];
+    else if (models && model >= SAMPLE_SHARED_MODELS && model < models->count()) s = &models->plan(model);
+    if (s) recs = cell_lanes(*s);
+    std::vector<uint8_t> list = {uint8_t(recs.size())};
+    for (const lane_record &r : recs) {
+      int x = (r.x + CELL_HALF) / 4, z = (r.z + CELL_HALF) / 4;
+      uint16_t words[4] = {r.link, uint16_t(cell_road_height(*s, r.z)), uint16_t(x), uint16_t(z)};
+      for (uint16_t w : words) list.push_back(uint8_t(w)), list.push_back(uint8_t(w >> 8));
+    }
+    auto it = lists.find(list);
+    if (it == lists.end()) {
+      it = lists.emplace(list, uint16_t(v.size())).first;
+      v.insert(v.end(), list.begin(), list.end());
+    }
+    put16(v, size_t(2 * model), it->second);
+  }
+  return v;
+}
+
+// ---- leg maps ------------------------------------------------------------------------------------
+
+uint16_t sample_heading_of_side(int side) { return uint16_t(side * 0x4000); }
+
+std::vector<int> sample_road_path(const sample_compiled_map &m) {
+  std::vector<int> prev(CELLS, -2);
+  std::vector<int> queue = {m.start};
+  prev[size_t(m.start)] = -1;
+  for (size_t i = 0; i < queue.size(); i++) {
+    int cell = queue[i];
+    for (int s = 0; s < 4; s++) {
+      int r = cell / COLS + SAMPLE_SIDE_DROW[s], c = cell % COLS + SAMPLE_SIDE_DCOL[s];
+      if (r < 0 || r >= ROWS || c < 0 || c >= COLS) continue;
+      int n = r * COLS + c;
+      const sample_placed_cell &here = m.cells[cell];
+      if (!m.cells[n].road || prev[size_t(n)] != -2 || !(sample_turn_mask(here.plan.road_sides, here.q) & SAMPLE_SIDES[s]))
+        continue;
+      prev[size_t(n)] = cell;
+      queue.push_back(n);
+    }
+  }
+  std::vector<int> path;
+  if (m.finish < 0 || prev[size_t(m.finish)] == -2) return path;
+  for (int c = m.finish; c >= 0; c = prev[size_t(c)]) path.insert(path.begin(), c);
+  return path;
+}
+
+namespace {
+
+int side_towards(int from, int to) {
+  for (int s = 0; s < 4; s++)
+    if ((from / COLS + SAMPLE_SIDE_DROW[s]) * COLS + from % COLS + SAMPLE_SIDE_DCOL[s] == to) return s;
+  return 0;
+}
+
+// The route a rival reads at each branch on its way: 2 keeps it on the main
+// road, 3 takes the branch; 0 ends at the finish line.
+std::vector<uint8_t> rival_route(const sample_compiled_map &m, const std::vector<int> &path) {
+  std::vector<uint8_t> route;
+  for (size_t i = 1; i + 1 < path.size(); i++) {
+    const sample_placed_cell &p = m.cells[path[i]];
+    if (p.plan.road_sides != (SIDE_N | SIDE_S | SIDE_E)) continue;
+    int in = sample_side_index(sample_turn_mask(SAMPLE_SIDES[side_towards(path[i], path[i - 1])], 4 - p.q));
+    int out = sample_side_index(sample_turn_mask(SAMPLE_SIDES[side_towards(path[i], path[i + 1])], 4 - p.q));
+    int straight = in == 1 ? 0 : (in + 2) & 3;  // from the east the main road goes on north
+    route.push_back(out == straight ? 2 : 3);
+  }
+  route.push_back(0);
+  return route;
+}
+
+// A vehicle's heading byte: its model's front (+X) turned to the heading.
+uint8_t vehicle_heading(uint16_t heading) { return uint8_t((heading >> 8) - 64); }
+
+// The height of the eye above the wheels of the taller sample car, from the
+// cars' .LST files (the block at DS:94B8 begins at byte 178).
+int eye_height() {
+  int most = 0;
+  for (int car = 0; car < int(SAMPLE_CARS.size()); car++) {
+    std::vector<uint8_t> lst = sample_menu_car_lst(car);
+    size_t at = 178 + (ds::eye_height - ds::units_metric);
+    most = std::max(most, int(int16_t(lst[at] | lst[at + 1] << 8)));
+  }
+  return most > 0 ? most : 35;
+}
+
+struct leg_map_writer {
+  std::vector<uint8_t> v = std::vector<uint8_t>(SAMPLE_LEG_MAP_SIZE, 0);
+  void u8(uint16_t ds_off, uint8_t b) { v[size_t(ds_off - ds::leg_map)] = b; }
+  void u16(uint16_t ds_off, uint16_t w) { put16(v, size_t(ds_off - ds::leg_map), w); }
+  void entry(uint16_t table, int i, uint16_t w) { u16(uint16_t(table + 2 * i), w); }
+};
+
+struct world_pos {
+  int x, z, y;  // world units
+};
+
+world_pos cell_point(const sample_compiled_map &m, int cell, int vx, int vz) {
+  const sample_placed_cell &p = m.cells[cell];
+  int x = vx, z = vz;
+  for (int i = 0; i < (p.q & 3); i++) {  // turn as the model is turned
+    int t = x;
+    x = z, z = -t;
+  }
+  int col = cell % COLS, row = cell / COLS;
+  return {col * 1024 + 512 + x / 4, (ROWS - 1 - row) * 1024 + 512 + z / 4,
+          (p.level + SAMPLE_BASE_LEVEL) * LEVEL_STEP + cell_road_height(p.plan, vz)};
+}
+
+void put_object(leg_map_writer &w, int i, uint16_t type, const world_pos &pos, uint16_t heading) {
+  w.entry(ds::obj_type, i, type);
+  w.entry(ds::obj_x, i, uint16_t(pos.x));
+  w.entry(ds::obj_z, i, uint16_t(pos.z));
+  w.entry(ds::obj_y8, i, uint16_t(pos.y * 8));
+  uint8_t b = vehicle_heading(heading);
+  w.entry(ds::obj_heading, i, uint16_t(b << 8 | b));
+}
+
+constexpr uint16_t OBJ_MOVING = 0x2000, OBJ_HELD = 0x1000, OBJ_PARKED = 0x1000;
+constexpr uint16_t RIVAL_TYPE = OBJ_MOVING | OBJ_HELD | 0x0200 | 0x00C0;  // kind 2, speed class 3
+
+}  // namespace
+
+std::vector<uint8_t> sample_leg_map_file(const sample_compiled_map &m, int start, uint16_t heading,
+                                         const sample_leg_setting &set) {
+  leg_map_writer w;
+  w.u16(ds::gravity, SAMPLE_LEG_GRAVITY);
+  std::vector<int> path = set.menu ? std::vector<int>{} : sample_road_path(m);
+  std::vector<uint8_t> route = set.menu ? std::vector<uint8_t>{0} : rival_route(m, path);
+  for (size_t i = 0; i < route.size() && i < 10; i++) {
+    w.u8(uint16_t(ds::rival_route_a + i), route[i]);
+    w.u8(uint16_t(ds::rival_route_b + i), route[i]);
+  }
+  const uint16_t speeds[4] = {28, 48, 68, 110};  // world units a frame x 16 / (skill / 4 + 6)
+  for (int i = 0; i < 4; i++) w.entry(ds::speed_class, i, speeds[i]);
+  w.u16(ds::drift_x, 3);
+  w.u16(ds::drift_z, 2);
+  w.u16(ds::leg_par, uint16_t(6 * std::max<size_t>(path.size(), 1)));  // sixtieths of the road's length
+  w.u8(ds::sun_dir, set.sun_dir);
+  w.u8(ds::sprite_scale_count, SAMPLE_SCALE_COUNT);
+  const uint8_t day[4] = {0x09, 0x08, 0x72, 0x13}, night[4] = {0x0B, 0x07, 0x79, 0x19};
+  for (int i = 0; i < 4; i++) w.u8(uint16_t(ds::sky_colours + i), set.night ? night[i] : day[i]);
+  w.u16(ds::ground_codes, C_GRASS | C_GRASS << 8);
+  w.u8(ds::debug_night, set.night ? 1 : 0);
+  uint8_t finish_model = uint8_t(m.finish >= 0 ? m.words[m.finish] : 0xFF);
+  for (int i = 0; i < 3; i++) w.u8(uint16_t(ds::mark_models + i), finish_model);
+  w.u8(ds::uturn_wait, 4);
+  w.u16(ds::sprite_proj_word, 64);
+  w.u16(ds::sprite_hit_dist, 96);
+  w.u16(ds::veh_hit_radius, 160);
+  w.u16(ds::overhead_clearance, 64);
+  w.u16(ds::wind_dir, set.wind_dir);
+  const uint8_t points[4] = {6, 12, 24, 48}, widths[4] = {0, 6, 12, 24};
+  for (int i = 0; i < 4; i++) w.u8(uint16_t(ds::point_sizes + i), points[i]), w.u8(uint16_t(ds::line_widths + i), widths[i]);
+  uint8_t attrs[48];
+  uint16_t successors[48];
+  sample_sprite_leg_data(attrs, successors);
+  for (int i = 0; i < 48; i++) w.u8(uint16_t(ds::sprite_kind_attr + i), attrs[i]), w.entry(ds::sprite_successor, i, successors[i]);
+  for (int cell = 0; cell < CELLS; cell++) w.entry(ds::cell_map, cell, m.words[cell]);
+
+  // The player's car at the start, the sun and the crash's pieces fixed.
+  world_pos car = cell_point(m, start, 0, 0);
+  w.u16(ds::spr_fixed_count, 9);
+  w.entry(ds::spr_x, 0, uint16_t(car.x));
+  w.entry(ds::spr_z, 0, uint16_t(car.z));
+  w.entry(ds::spr_y, 0, uint16_t(car.y + eye_height()));
+  put_object(w, 0, OBJ_MOVING, car, heading);
+  int objects = 1;
+  if (!set.menu) {  // the rivals wait in the lanes behind the car, aiming at the way out
+    const int spots[2][2] = {{L, -400}, {-L, -700}};
+    for (int r = 0; r < 2; r++, objects++) {
+      world_pos p = cell_point(m, start, spots[r][0], spots[r][1]);
+      put_object(w, objects, uint16_t(RIVAL_TYPE | (2 + r)), p, heading);
+      w.entry(ds::veh_cell, objects, uint16_t(start));
+      w.entry(ds::veh_lane, objects, uint16_t(64 + START_LANE_RECORD));
+    }
+  }
+  int moving = objects;
+  for (int cell = 0; cell < CELLS; cell++) {  // cars parked in the village streets
+    if (m.cells[cell].plan.feature != cm_feature::village || objects >= 12) continue;
+    uint16_t along = sample_heading_of_side(m.cells[cell].q & 3);
+    uint8_t model = objects & 1 ? VEHICLE_HATCHBACK : VEHICLE_VAN;
+    put_object(w, objects, uint16_t(OBJ_PARKED | model), cell_point(m, cell, ROAD_HALF + 160, -300), along);
+    objects++;
+  }
+  w.u16(ds::obj_count, uint16_t(objects));
+  w.u16(ds::obj_moving_count, uint16_t(moving));
+  w.u16(ds::obj_vehicle_count, uint16_t(objects));
+  return w.v;
+}
