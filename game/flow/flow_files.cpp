@@ -367,9 +367,9 @@ void load_tail(uint16_t tail, uint16_t pointer_var) {
   file_load_far(ds::path_0a9a, ds_u32(pointer_var));
 }
 
-void load_tail_near(uint16_t tail, uint16_t dst) {
+void load_tail_near(uint16_t tail, uint16_t dst, uint16_t room) {
   ds_copy_string(uint16_t(ds::path_0a9a + 9), tail);
-  file_load_near(ds::path_0a9a, dst);
+  file_load_near_max(ds::path_0a9a, dst, room);
 }
 
 }  // namespace
@@ -390,10 +390,10 @@ void shared_scene_load() {
   load_named(SCENE_COURSE_NAME, ds::scene_buf_ptr);
   load_tail(SCENE_VEHICLES_TAIL, ds::vehicle_models_ptr);
   load_tail(SCENE_LANES_TAIL, ds::lane_buf_ptr);
-  load_tail_near(SCENE_LEG_MAP_TAIL, ds::leg_map);
+  load_tail_near(SCENE_LEG_MAP_TAIL, ds::leg_map, LEG_MAP_ROOM);
   if (portcfg.weight > 1)
     ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
-  load_tail_near(SCENE_SPRITES_TAIL, ds::pic_buf);
+  load_tail_near(SCENE_SPRITES_TAIL, ds::pic_buf, LEG_SPRITES_ROOM);
 
   ds_copy_string(ds::path_0a9a_name, SCENE_MUSIC_NAME);
   music_stop(0);  // the block is about to be overwritten

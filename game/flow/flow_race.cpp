@@ -185,7 +185,7 @@ void leg_map_load() {
   uint16_t loaded = 0;
   if (!menu) {
     scene_path_set(uint8_t('A' + ds_u8(ds::leg_index)), ds::tail_leg_map);
-    loaded = file_load_near_max(ds::scene_path, ds::leg_map, 0x10000u - ds::leg_map);
+    loaded = file_load_near_max(ds::scene_path, ds::leg_map, LEG_MAP_ROOM);
     if (portcfg.weight > 1)
       ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
   }
@@ -211,9 +211,8 @@ void stage_load_objects() {
   ds_set_u8(ds::replay_request, 0);
 
   if (!menu) {
-    // The leg's sprites: the file ends before the sprite list at DS:8902.
     scene_path_set(ds_u8(uint16_t(ds::leg_letters + ds_u8(ds::leg_index))), ds::tail_sprites);
-    file_load_near_max(ds::scene_path, ds::pic_buf, uint32_t(ds::sprite_key - ds::pic_buf));
+    file_load_near_max(ds::scene_path, ds::pic_buf, LEG_SPRITES_ROOM);
   }
   leg_map_load();
   road_pos_hist_seed();
