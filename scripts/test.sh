@@ -42,13 +42,18 @@ fi
 # come to at least half the edges of its entry file (its own code and the
 # header code compiled into it), and to 20 at least. Measured: with the
 # library not instrumented a target covers no such edge at all (coverage
-# 1.0 times its entry file's); the seeing targets cover 2.0 (fuzz_rle) to
-# 65 (fuzz_loader) times their entry file's edges.
+# 1.0 times its entry file's); the seeing targets cover 2.0 (fuzz_lst) to
+# 60 (fuzz_loader) times their entry file's edges.
 #
 # And it must reach the code it is there for: every file of its row in
-# FUZZ_REACH must have an edge covered, so that a target that only ran the
-# generator (or the set-up around its subject) fails. Measured over 20 s:
-# MEASURED_FIGURES
+# fuzz_reach must have an edge covered, so that a target that only ran the
+# generator (or the set-up around its subject) fails. Measured over 20 s,
+# edges covered there: fuzz_loader 59 in mem.cpp; fuzz_lzw 35 and fuzz_rle
+# 26 in pic.cpp; fuzz_instr 99 in driver.cpp and 67 in adlib.cpp;
+# fuzz_music 91 in driver.cpp; fuzz_sfx 80 in sfx.cpp; fuzz_playdisk 45,
+# fuzz_lst 19 and fuzz_score 21 in flow_files.cpp; fuzz_leg 211 in
+# render_world.cpp, 366 in render_raster.cpp, 177 in sim_physics.cpp. A
+# target that covers no edge of one of its files fails.
 fuzz_reach() {  # name: the files that the target must reach
   case "$1" in
     fuzz_loader) echo game/image/mem.cpp ;;
