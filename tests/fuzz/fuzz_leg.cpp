@@ -1,14 +1,16 @@
 // Feeds arbitrary bytes as the files of one leg of a race: the input is
 // split into seven files, written into the sample folder under the names the
-// game looks for (course SCOAST1's leg A, the player's car, the first rival's
-// car), loaded through the game's own loads as a race's set-up loads them,
-// then the car drives (accelerator held, the mirror on) for a few frames of
-// the physics, frame_update and frame_draw. Every write stays inside the
-// areas those routines own (below), nothing hangs, no file stays open.
+// game looks for (the first leg of the play disk's course, the play disk's
+// car, the rivals' car), loaded through the game's own loads as a race's
+// set-up loads them, then the car drives (accelerator held, the mirror on)
+// for four frames of the physics, frame_update and frame_draw. Every write
+// stays inside the areas those routines own (below), nothing hangs, no file
+// stays open.
 //
 // A division that the DOS program's divide instruction faulted on ends the
-// game with "run-time error R6003" by design (the car physics with a leg
-// whose gravity word is far beyond a real one's reaches it): the target
+// game with "run-time error R6003" by design (a leg map whose gravity word
+// is far beyond a real one's, -30000 say, sends the car backwards so fast
+// in four frames that the engine speed no longer fits 16 bits): the target
 // takes that end over, and checks the writes made up to it.
 //
 // The input: seven little-endian u16 lengths, then the seven files one after
