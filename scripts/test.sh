@@ -42,22 +42,60 @@ fi
 # come to at least half the edges of its entry file (its own code and the
 # header code compiled into it), and to 20 at least. Measured: with the
 # library not instrumented a target covers no such edge at all (coverage
-# 1.0 times its entry file's); the seeing targets cover 2.0 (fuzz_rle) to
-# 65 (fuzz_loader) times their entry file's edges.
+# 1.0 times its entry file's); the seeing targets cover 2.0 (fuzz_lst) to
+# 60 (fuzz_loader) times their entry file's edges.
+#
+# And it must reach the code it is there for: every file of its row in
+# fuzz_reach must have an edge covered, so that a target that only ran the
+# generator (or the set-up around its subject) fails. Measured over 20 s,
+# edges covered there: fuzz_loader 59 in mem.cpp; fuzz_lzw 35 and fuzz_rle
+# 26 in pic.cpp; fuzz_instr 99 in driver.cpp and 67 in adlib.cpp;
+# fuzz_music 91 in driver.cpp; fuzz_sfx 80 in sfx.cpp; fuzz_playdisk 45,
+# fuzz_lst 19 and fuzz_score 21 in flow_files.cpp; fuzz_leg 211 in
+# render_world.cpp, 366 in render_raster.cpp, 177 in sim_physics.cpp. A
+# target that covers no edge of one of its files fails.
+fuzz_reach() {  # name: the files that the target must reach
+  case "$1" in
+    fuzz_loader) echo game/image/mem.cpp ;;
+    fuzz_lzw | fuzz_rle) echo game/gfx/pic.cpp ;;
+    fuzz_instr) echo game/sound/driver.cpp game/sound/adlib.cpp ;;
+    fuzz_music) echo game/sound/driver.cpp ;;
+    fuzz_sfx) echo game/sound/sfx.cpp ;;
+    fuzz_playdisk | fuzz_lst | fuzz_score) echo game/flow/flow_files.cpp ;;
+    fuzz_leg) echo game/render/render_world.cpp game/render/render_raster.cpp game/sim/sim_physics.cpp ;;
+    *) echo "$1: no row in fuzz_reach (scripts/test.sh)" >&2; return 1 ;;
+  esac
+}
+
 fuzz_check_sight() {  # log, name
-  awk -v name="$2" '
+  local reach
+  reach="$(fuzz_reach "$2")" || return 1
+  awk -v name="$2" -v reach="$reach" '
+    BEGIN { n_reach = split(reach, must, " ") }
     /^COVERED_FUNC:/ {
       split($5, e, "/"); n = e[1] + 0
       file = $NF; sub(/:[0-9]+$/, "", file)
       if (file ~ /\.cpp$/ && index(file, "/tests/fuzz/") == 0) lib += n; else own += n
+      for (i = 1; i <= n_reach; i++)
+        if (substr(file, length(file) - length(must[i])) == "/" must[i]) got[i] += n
     }
     END {
-      printf "%s: %d edges covered, %d in its entry file, %d in the code it calls\n", name, own + lib, own, lib
+      printf "%s: %d edges covered, %d in its entry file, %d in the code it calls", name, own + lib, own, lib
+      for (i = 1; i <= n_reach; i++) printf ", %d in %s", got[i], must[i]
+      printf "\n"
       if (2 * lib < own || lib < 20) { print name ": blind, the code it calls is not instrumented"; exit 1 }
+      for (i = 1; i <= n_reach; i++)
+        if (got[i] == 0) { print name ": reaches nothing of " must[i]; bad = 1 }
+      if (bad) exit 1
     }' "$1"
 }
 
-if [ "${HCD_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
+if [ "${HCD_SKIP_FUZZ:-0}" != 1 ]; then
+  if ! command -v clang++ >/dev/null; then
+    echo "clang++ is missing, so the fuzz targets cannot be built: install clang" \
+      "(scripts/deps.sh does), or set HCD_SKIP_FUZZ=1 to skip fuzzing" >&2
+    exit 1
+  fi
   configure build-fuzz -DHCD_BUILD_FUZZ=ON -DHCD_BUILD_LAUNCHER=OFF -DHCD_BUILD_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   fuzzers=()

@@ -393,7 +393,7 @@ void shared_scene_load() {
   load_named(SCENE_COURSE_NAME, ds::scene_buf_ptr);
   load_tail(SCENE_VEHICLES_TAIL, ds::vehicle_models_ptr);
   load_tail(SCENE_LANES_TAIL, ds::lane_buf_ptr);
-  file_load_near(scene_tail(SCENE_LEG_MAP_TAIL), ds::leg_map);
+  file_load_near_max(scene_tail(SCENE_LEG_MAP_TAIL), ds::leg_map, LEG_MAP_ROOM);
   if (portcfg.weight > 1)
     ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
   sprite_file_load(scene_tail(SCENE_SPRITES_TAIL));

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "image/ds_map.h"
+
 // The constant mixed into a score file's check byte (shared with the sample
 // game's writer).
 constexpr uint8_t SCORE_CHECK_KEY = 0x5A;
@@ -17,6 +19,10 @@ constexpr uint16_t CAR_CODE_LEN = 5, COURSE_CODE_LEN = 7;
 constexpr uint16_t CAR_CODE_WIDTH = 6, COURSE_CODE_WIDTH = 8;
 constexpr uint16_t CAR_LST_SIZE = 675;
 constexpr uint16_t COURSE_LST_SIZE = 1638;
+// The room of a leg's map in the data segment: from leg_map to the end of
+// pair_colours (a map may carry its own colour pairs). The DOS program read
+// it whole, on over the tables and the state behind it.
+constexpr uint16_t LEG_MAP_ROOM = ds::vga_solid_colours - ds::leg_map;
 
 // The name hash of the NUL-terminated DS string at `name`, and of a native
 // string (the archive directory's key).

@@ -186,7 +186,7 @@ void leg_map_load() {
   uint16_t loaded = 0;
   if (!menu) {
     scene_path_set(uint8_t('A' + ds_u8(ds::leg_index)), ds::tail_leg_map);
-    loaded = file_load_near_max(ds::scene_path, ds::leg_map, 0x10000u - ds::leg_map);
+    loaded = file_load_near_max(ds::scene_path, ds::leg_map, LEG_MAP_ROOM);
     if (portcfg.weight > 1)
       ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
   }

@@ -345,8 +345,7 @@ void gfx_read_bitmap(uint16_t data, uint16_t bytes_per_row, uint16_t rows) {
 void gfx_set_display_offset(int16_t x, int16_t y) {
   uint16_t mode_x2 = ds_u16(ds::gfx_mode_x2);
   if (mode_x2 != 2 * GFX_MODE_VGA && mode_x2 != 2 * GFX_MODE_MAX) return;
-  constexpr uint32_t BIOS_DISPLAY_START = 0x44E;
-  mem_wr16(BIOS_DISPLAY_START, uint16_t((uint16_t(x) >> 2) + uint16_t(y) * 80u));
+  mem_wr16(GFX_BIOS_DISPLAY_START, uint16_t((uint16_t(x) >> 2) + uint16_t(y) * 80u));
   vga_set_start(uint16_t((uint16_t(x) & ~3u) + uint16_t(y) * uint16_t(GFX_ROW)));
 }
 

@@ -16,6 +16,9 @@ constexpr int GFX_ROW = 320;      // bytes per row of a mode-19 page
 constexpr int GFX_PAGES = 16;     // page slots
 constexpr uint16_t GFX_VIDEO_SEG = 0xA000;
 constexpr uint16_t GFX_TEXT_SEG = 0xB800;
+// The BIOS data area's word of the display start (0040:004E), which
+// gfx_set_display_offset keeps up to date.
+constexpr uint32_t GFX_BIOS_DISPLAY_START = 0x44E;
 
 // The adapter code the game asks for (a VGA).
 int gfx_detect();

@@ -50,6 +50,7 @@ uint64_t ticks_run;
 uint64_t last_present_ns;
 host_tick_fn tick_handler;
 uint64_t (*clock_hook)();
+void (*fatal_hook)(const char *message);
 bool sdl_up;       // SDL_Init succeeded and host_shutdown has not run yet
 bool in_fatal;
 
@@ -150,6 +151,7 @@ uint64_t host_retrace_due_ns(uint64_t t) {
 uint64_t host_ticks_run() { return ticks_run; }
 uint64_t host_clock_start() { return host_clock_start_ns; }
 void host_test_set_clock(uint64_t (*now)()) { clock_hook = now; }
+void host_test_set_fatal_hook(void (*hook)(const char *message)) { fatal_hook = hook; }
 
 uint64_t host_time_ns() { return clock_hook ? clock_hook() : SDL_GetTicksNS(); }
 uint64_t host_tick_ns() { return host_clock_start_ns + host_tick_offset_ns(ticks_run); }
@@ -234,6 +236,7 @@ void host_fatal(const char *format, ...) {
   va_start(ap, format);
   vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
+  if (fatal_hook) fatal_hook(text);
   if (host_pool_on_worker()) host_pool_worker_failed(text);  // the main thread reports it
   fprintf(stderr, "fatal: %s\n", text);
   if (in_fatal) _Exit(3);  // a failure while shutting down after a failure

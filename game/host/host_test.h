@@ -10,6 +10,11 @@
 // host_init so that the tick clock starts on it.
 void host_test_set_clock(uint64_t (*now)());
 
+// Calls `hook` with the message of every host_fatal before it reports and
+// exits (null: none). A hook that does not return (a fuzz target's longjmp
+// back to its entry) takes the failure over; one that returns lets it go on.
+void host_test_set_fatal_hook(void (*hook)(const char *message));
+
 // Time of tick k (counted from 1) after the clock's start, in ns.
 uint64_t host_tick_offset_ns(uint64_t k);
 // Time, after the clock's start, of the first emulated vertical retrace that

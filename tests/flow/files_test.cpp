@@ -119,6 +119,31 @@ TEST_F(GameFiles, SizesAreSixteenBitAndLoadsStopAtTheirRoom) {
   EXPECT_EQ(mem_rd8(ds_lin(0) + 0x10000), 0x33);
 }
 
+// The scene behind the menus, its leg map and sprite file claiming 60 KiB
+// each in the archive's directory: each stops at its room (the map with the
+// colour pairs, the sprites before the page table), as in a race.
+TEST_F(GameFiles, MenuSceneLegMapAndSpritesStopAtTheirRooms) {
+  for (const char *name : {"MENUSCNM.DAT", "MENUSCNS.DAT"}) {
+    uint32_t hash = name_hash_text(name);
+    uint16_t entry = ds::archive_dir;
+    while (ds_u32(entry) != hash) {
+      ASSERT_NE(ds_u32(entry), 0u) << name << " is not in the archive directory";
+      entry = uint16_t(entry + 14);
+    }
+    ds_set_u32(uint16_t(entry + 10), 0xF001);  // the directory holds the size + 1
+  }
+  constexpr uint8_t MARK = 0xA5;
+  for (uint16_t at : {uint16_t(ds::vga_solid_colours - 1), ds::vga_solid_colours, uint16_t(ds::page0_seg - 1)})
+    ds_set_u8(at, MARK);
+  const uint16_t page0 = ds_u16(ds::page0_seg);
+  ds_set_u8(ds::scene_loaded, 0);
+  shared_scene_load();
+  EXPECT_NE(ds_u8(uint16_t(ds::vga_solid_colours - 1)), MARK) << "the map reached its room's end";
+  EXPECT_EQ(ds_u8(ds::vga_solid_colours), MARK);
+  EXPECT_NE(ds_u8(uint16_t(ds::page0_seg - 1)), MARK) << "the sprites reached their room's end";
+  EXPECT_EQ(ds_u16(ds::page0_seg), page0);
+}
+
 TEST_F(GameFiles, DirectorySizeOfOneLoadsNothing) {
   // Make the first directory entry claim one byte: nothing is loaded.
   ds_set_u32(uint16_t(ds::archive_dir + 10), 1);

@@ -37,9 +37,11 @@ inline void fuzz_load_sample() {
 inline std::vector<uint8_t> fuzz_mem_copy() { return std::vector<uint8_t>(mem, mem + MEM_SIZE); }
 
 // Aborts when a byte differs from `before` outside what `allowed` admits,
-// then puts `before` back. Whole 4 KiB chunks are compared first.
+// then puts `before` back. Whole 4 KiB chunks are compared first. Not
+// instrumented for coverage: its compares are no paths of the code under
+// test, and they cost as much as a frame of the race does.
 template <typename Allowed>
-void fuzz_check_and_restore(const std::vector<uint8_t> &before, Allowed allowed) {
+__attribute__((no_sanitize("coverage"))) void fuzz_check_and_restore(const std::vector<uint8_t> &before, Allowed allowed) {
   constexpr uint32_t CHUNK = 4096;
   for (uint32_t at = 0; at < MEM_SIZE; at += CHUNK) {
     if (memcmp(mem + at, before.data() + at, CHUNK) == 0) continue;

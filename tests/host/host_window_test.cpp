@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <filesystem>
 
@@ -298,6 +299,29 @@ TEST_F(HostEnds, AFatalErrorPrintsItsMessageAndExitsWith3) {
   std::string long_text(700, 'x');
   EXPECT_EXIT(host_fatal("%s", long_text.c_str()), testing::ExitedWithCode(3),
               "^fatal: x{511}\n$");
+}
+
+// A hook (a fuzz target's) sees the message first: one that jumps back
+// takes the end over, one that returns lets the program end as ever.
+std::jmp_buf fatal_return;
+std::string fatal_seen;
+void fatal_note(const char *message) { fatal_seen = message; }
+void fatal_note_and_jump(const char *message) {
+  fatal_seen = message;
+  std::longjmp(fatal_return, 1);
+}
+
+TEST_F(HostEnds, AFatalHookSeesTheMessageAndMayTakeTheEndOver) {
+  host_test_set_fatal_hook(fatal_note_and_jump);
+  if (setjmp(fatal_return) == 0) host_fatal("run-time error R%d", 6003);
+  host_test_set_fatal_hook(nullptr);
+  EXPECT_EQ(fatal_seen, "run-time error R6003");
+  EXPECT_EXIT(
+      {
+        host_test_set_fatal_hook(fatal_note);
+        host_fatal("out of %s", "luck");
+      },
+      testing::ExitedWithCode(3), "^fatal: out of luck\n$");
 }
 
 // The program itself: it opens its window on the sample game, shows a black

@@ -63,6 +63,7 @@ TEST_F(RaceLoad, FilesStayInTheirRoomsAndNoHandleIsLost) {
   leg_file_sizes sizes;
   sizes.sprites = 0x7000;  // longer than DS:2500..DS:90CB
   sizes.rival_data = 3000;  // longer than each rival's 2280 bytes
+  sizes.leg_map = 0x3000;    // longer than DS:9592..DS:B6B8, the map and the colour pairs
   leg_files(sizes);
   ds_set_u8(ds::rivals_on, 1);
   ds_set_u8(ds::menu_view, 0);
@@ -70,6 +71,8 @@ TEST_F(RaceLoad, FilesStayInTheirRoomsAndNoHandleIsLost) {
   for (int leg = 0; leg < 12; leg++) {  // two handles a leg would use up all 15
     SCOPED_TRACE(leg);
     ds_set_u8(ds::command_char, MARK);
+    ds_set_u8(uint16_t(ds::vga_solid_colours - 1), MARK);
+    ds_set_u8(ds::vga_solid_colours, MARK);
     ds_set_u8(uint16_t(ds::rival1_name + 19), MARK);
     for (uint16_t i = 0; i < 19; i++) {
       ds_set_u8(uint16_t(ds::rival1_name + i), 0);
@@ -83,6 +86,8 @@ TEST_F(RaceLoad, FilesStayInTheirRoomsAndNoHandleIsLost) {
     EXPECT_EQ(ds_u8(ds::rival2_data), 0x62);
     EXPECT_EQ(ds_u8(uint16_t(ds::command_char - 1)), 0x62);
     EXPECT_EQ(ds_u8(ds::command_char), MARK);
+    EXPECT_EQ(ds_u8(uint16_t(ds::vga_solid_colours - 1)), 0x00);  // the map's last colour pair
+    EXPECT_EQ(ds_u8(ds::vga_solid_colours), MARK);
     EXPECT_EQ(ds_u8(uint16_t(ds::rival1_name + 18)), 'X');
     EXPECT_EQ(ds_u8(uint16_t(ds::rival2_name + 18)), 'Y');
     EXPECT_EQ(ds_u8(uint16_t(ds::rival1_name + 19)), MARK);  // 19 bytes, not more

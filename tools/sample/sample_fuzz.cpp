@@ -10,8 +10,11 @@
 
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_cars.h"
+#include "sample/sample_course.h"
 #include "sample/sample_files.h"
 #include "sample/sample_game.h"
+#include "sample/sample_menus.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_sound.h"
 
@@ -89,6 +92,33 @@ void file_seeds(std::vector<seed> &out) {
   out.push_back({"fuzz_score", "score.bin", sample_score_file()});
 }
 
+// fuzz_leg: seven u16 lengths, then the leg's files: the course's stage,
+// vehicle models and lanes, the leg's map and sprites, the play disk's first
+// car's model and its rival's (the second car's) data. One per leg.
+void leg_seeds(std::vector<seed> &out) {
+  auto file = [](const std::string &name) {
+    for (const sample_file &f : sample_game_files())
+      if (f.name == name) return f.data;
+    return std::vector<uint8_t>();
+  };
+  for (const sample_leg_info &leg : sample_course_legs()) {
+    std::string course = leg.course_code, stem = course + char('A' + leg.leg);
+    const std::string names[] = {
+        course + SAMPLE_STAGE_TAIL, course + SAMPLE_VEHICLES_TAIL, course + SAMPLE_LANES_TAIL,
+        stem + SAMPLE_LEG_MAP_TAIL, stem + SAMPLE_SPRITES_TAIL,
+        std::string(SAMPLE_CARS[0].code) + SAMPLE_MODEL_TAIL,
+        std::string(SAMPLE_CARS[1].code) + SAMPLE_MODEL_TAIL,
+    };
+    std::vector<uint8_t> head, body;
+    for (const std::string &name : names) {
+      std::vector<uint8_t> data = file(name);
+      put16(head, uint16_t(data.size()));
+      body.insert(body.end(), data.begin(), data.end());
+    }
+    out.push_back({"fuzz_leg", stem + ".bin", with_head(head, body)});
+  }
+}
+
 }  // namespace
 
 bool sample_write_fuzz_seeds(const char *dir, char *err, size_t err_size) {
@@ -96,6 +126,7 @@ bool sample_write_fuzz_seeds(const char *dir, char *err, size_t err_size) {
   picture_seeds(seeds);
   sound_seeds(seeds);
   file_seeds(seeds);
+  leg_seeds(seeds);
   for (const seed &s : seeds) {
     std::string folder = std::string(dir) + "/" + s.target;
     std::error_code ec;
