@@ -1,34 +1,25 @@
-// The game flow.
+// The game flow's state machine and the program's exits.
 #include "flow/flow.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "dos/dos.h"
-#include "dos/joy_mouse.h"
 #include "dos/kbd.h"
-#include "dos/portcfg.h"
 #include "dos/text.h"
 #include "flow/flow_files.h"
 #include "flow/flow_legs.h"
 #include "flow/flow_menus.h"
-#include "flow/flow_race.h"
 #include "flow/flow_screens.h"
 #include "flow/flow_start.h"
 #include "gfx/gfx.h"
-#include "gfx/pic.h"
-#include "host/host.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
-#include "render/render.h"
 #include "sound/api.h"
-#include "sound/driver.h"
 
 flow_race_routines flow_race = {};
 
 // ---- the state machine -------------------------------------------------------------------
 
 namespace {
+
 void menus() {
   shared_scene_load();
   music_for_state(ds_u8(ds::radio_station));
