@@ -52,7 +52,7 @@ const int8_t PROGRAM_VOLUME[INSTRUMENTS] = {0, 4, 8, -16, 0, 0, 0, 0, 0, 0, 12, 
 // Rhythm-mode voices: 6 bass drum, 7 snare, 8 tom, 9 cymbal, 10 hi-hat.
 constexpr uint8_t DRUM_BASS = 6, DRUM_SNARE = 7, DRUM_TOM = 8, DRUM_CYMBAL = 9, DRUM_HIHAT = 10;
 constexpr uint8_t NO_DRUM = 0xFF;
-constexpr uint8_t NOTE_KICK = 36, NOTE_SNARE = 38, NOTE_HIHAT = 42, NOTE_TOM = 45, NOTE_CRASH = 49;
+constexpr uint8_t NOTE_KICK = 36, NOTE_SNARE = 38, NOTE_HIHAT = 42, NOTE_CRASH = 49;
 
 // Music channels: 0 lead, 1 harmony, 2 bass, 3 pad, 9 percussion; channel 8
 // names the effect voice (slot 2 takes voice 5, slot 1 voice 4).
