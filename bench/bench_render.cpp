@@ -23,7 +23,6 @@
 #include "flow/flow_files.h"
 #include "flow/flow_race.h"
 #include "flow/flow_start.h"
-#include "hud/hud.h"
 #include "host/host.h"
 #include "host/host_test.h"
 #include "image/ds_map.h"
@@ -107,11 +106,7 @@ void leg_start(uint16_t course, uint8_t leg, uint8_t detail) {
   ds_set_u8(ds::sim_freeze, 0);
   ds_set_u8(ds::chase_view, 0);
   ds_set_u8(ds::detail_level, detail);
-  stage_load_objects();
-  car_leg_reset();  // the new car: its colour remap and detail level
-  // The top bar's reset at the race start forces the world's rebuild: the
-  // leg's sprites were just loaded over the vertex arrays.
-  hud_reset_topbar();
+  leg_set_up();
 }
 
 // A camera place: a road cell of a leg and a heading.

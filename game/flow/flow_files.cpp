@@ -258,6 +258,12 @@ void sprite_file_load(uint16_t path) {
   file_load_near_max(path, ds::pic_buf, uint32_t(ds::page0_seg - ds::pic_buf));
 }
 
+uint16_t leg_map_file_load(uint16_t path) {
+  uint16_t loaded = file_load_near_max(path, ds::leg_map, uint32_t(ds::vga_solid_colours - ds::leg_map));
+  if (portcfg.weight > 1) ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
+  return loaded;
+}
+
 void pal_load(uint16_t path) {
   palette_read(path, uint16_t(ds::game_palette + 3 * 16), 336);
   // Shown at once, except during a race (the race sets it itself).
@@ -393,9 +399,7 @@ void shared_scene_load() {
   load_named(SCENE_COURSE_NAME, ds::scene_buf_ptr);
   load_tail(SCENE_VEHICLES_TAIL, ds::vehicle_models_ptr);
   load_tail(SCENE_LANES_TAIL, ds::lane_buf_ptr);
-  file_load_near_max(scene_tail(SCENE_LEG_MAP_TAIL), ds::leg_map, LEG_MAP_ROOM);
-  if (portcfg.weight > 1)
-    ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
+  leg_map_file_load(scene_tail(SCENE_LEG_MAP_TAIL));
   sprite_file_load(scene_tail(SCENE_SPRITES_TAIL));
 
   ds_copy_string(ds::path_0a9a_name, SCENE_MUSIC_NAME);

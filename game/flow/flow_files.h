@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "image/ds_map.h"
-
 // The constant mixed into a score file's check byte (shared with the sample
 // game's writer).
 constexpr uint8_t SCORE_CHECK_KEY = 0x5A;
@@ -19,10 +17,6 @@ constexpr uint16_t CAR_CODE_LEN = 5, COURSE_CODE_LEN = 7;
 constexpr uint16_t CAR_CODE_WIDTH = 6, COURSE_CODE_WIDTH = 8;
 constexpr uint16_t CAR_LST_SIZE = 675;
 constexpr uint16_t COURSE_LST_SIZE = 1638;
-// The room of a leg's map in the data segment: from leg_map to the end of
-// pair_colours (a map may carry its own colour pairs). The DOS program read
-// it whole, on over the tables and the state behind it.
-constexpr uint16_t LEG_MAP_ROOM = ds::vga_solid_colours - ds::leg_map;
 
 // The name hash of the NUL-terminated DS string at `name`, and of a native
 // string (the archive directory's key).
@@ -44,6 +38,11 @@ uint16_t file_load_near_max(uint16_t path, uint16_t ds_dst, uint32_t room);
 // table are rebuilt every frame, but the page table and what follows it are
 // state the game keeps.
 void sprite_file_load(uint16_t path);
+// A leg's or the menus' leg map, loaded to leg_map and cut at the end of
+// pair_colours (a map may carry its own colour pairs; the DOS program read
+// on over the tables and the state behind them), with the weight option
+// applied to its gravity. Returns the number of bytes loaded.
+uint16_t leg_map_file_load(uint16_t path);
 void pal_load(uint16_t path);
 void pal_load_32(uint16_t path);
 

@@ -186,9 +186,7 @@ void leg_map_load() {
   uint16_t loaded = 0;
   if (!menu) {
     scene_path_set(uint8_t('A' + ds_u8(ds::leg_index)), ds::tail_leg_map);
-    loaded = file_load_near_max(ds::scene_path, ds::leg_map, LEG_MAP_ROOM);
-    if (portcfg.weight > 1)
-      ds_set_u16(ds::gravity, uint16_t(ds_u16(ds::gravity) * uint16_t(portcfg.weight)));
+    loaded = leg_map_file_load(ds::scene_path);
   }
   if (!ds_u8(ds::rivals_on) || menu) ds_set_u32(ds::rival_state, NO_RIVALS);
   uint16_t mode = ds_u16(ds::gfx_mode_chosen);
@@ -275,6 +273,14 @@ void car_leg_reset() {
   ds_set_u16(ds::ground_y, wheels);
   ds_set_u32(ds::car_y, uint32_t(int32_t(int16_t(wheels))) << 7);
   mouse_set_pos(160, 100);
+}
+
+void leg_set_up() {
+  stage_load_objects();
+  car_leg_reset();
+  // The top bar's reset rebuilds the world: the leg's sprites were just
+  // loaded over the vertex arrays.
+  race_call(race_routines.hud_reset_topbar);
 }
 
 // ---- weather triggers -----------------------------------------------------------------------------
@@ -422,9 +428,7 @@ void race_setup() {
   ds_set_u8(ds::chase_view, 0);
   sfx_play(0);
   music_stop(0);
-  stage_load_objects();
-  car_leg_reset();
-  race_call(race_routines.hud_reset_topbar);
+  leg_set_up();
   race_call(race_routines.cockpit_setup);
   race_call(race_routines.shifter_update);
   race_call(race_routines.wheel_update);
@@ -600,11 +604,7 @@ void race_run() {
 
 namespace {
 
-void menu_view_setup() {
-  stage_load_objects();
-  car_leg_reset();
-  race_call(race_routines.hud_reset_topbar);
-}
+void menu_view_setup() { leg_set_up(); }
 
 // The car on the start object turns with the menu's heading byte: the
 // heading shown follows the heading aimed at.

@@ -17,6 +17,10 @@ void stage_load_objects();
 void leg_map_load();
 // The car on the start of the leg.
 void car_leg_reset();
+// The leg's start, in the race and behind the main menu: its files and
+// state (stage_load_objects), a new car on its start (car_leg_reset), the
+// top bar's reset.
+void leg_set_up();
 // A watcher of the race loop, for debugging aids and tests (the game sets
 // none): called after every frame of a leg with the leg's frame number (from
 // 0), once the frame's steps and the pause behind them are done, at the tick

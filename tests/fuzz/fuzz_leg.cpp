@@ -52,7 +52,6 @@
 #include "gfx/gfx.h"
 #include "gfx/pal.h"
 #include "host/host_test.h"
-#include "hud/hud.h"
 #include "image/modules.h"
 #include "image/race_routines.h"
 #include "render/render.h"
@@ -183,9 +182,7 @@ void leg_start() {
   ds_set_u8(ds::sim_freeze, 0);
   ds_set_u8(ds::chase_view, 0);
   ds_set_u8(ds::detail_level, DETAIL_MOST);
-  stage_load_objects();
-  car_leg_reset();  // the new car: its colour remap and detail level
-  hud_reset_topbar();
+  leg_set_up();
 }
 
 void drive() {
