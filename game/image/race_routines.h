@@ -30,6 +30,7 @@
   X(camera_pos_update, ())  /* the frame's camera position from the car */ \
   X(near_face_hits, ()) \
   X(crash_start, ()) \
+  X(sprite_collisions, ())  /* the car against the frame's sprites */ \
   /* ---- replay and new car ---- */ \
   X(replay_update, ()) \
   X(replay_start, ()) \
@@ -59,6 +60,10 @@
   X(enh_frame_drawn, ()) \
   X(enh_stop, ()) \
   X(enh_sprites_loaded, ()) \
+  X(enh_drift_far_sprites, ())  /* far sprites drift as the near ones do, once per frame */ \
+  X(enh_ov_quad, (uint16_t q3, uint16_t q0, uint16_t q1, uint16_t q2, uint16_t record, uint16_t colour, int additive)) \
+  X(enh_ov_line, (uint16_t qa, uint16_t qb, uint16_t word0_offset, uint16_t colour)) \
+  X(enh_ov_skip, ())  /* the pixels drawn since the last snapshot are described already */ \
   /* ---- the sprites' share of the drawing pass ---- */ \
   X(sprites_frame_prepare, ())  /* list, projection, sort, animation, far drift, sprite contacts */ \
   X(sprite_merge_draw, (uint16_t entry))  /* sprite-list entry at its turn among the faces */ \

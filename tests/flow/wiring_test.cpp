@@ -27,6 +27,7 @@ const std::set<std::string> STILL_UNSET = {
     "race_routines.police_pursuit_clear", "race_routines.opponent_times_finalize",
     // collisions and the crash
     "race_routines.near_face_hits", "race_routines.crash_start",
+    "race_routines.sprite_collisions",
     // the instant replay
     "race_routines.replay_update", "race_routines.replay_start", "race_routines.replay_clear",
     // the weather and windscreen overlays and the cockpit's overlays
@@ -40,7 +41,8 @@ const std::set<std::string> STILL_UNSET = {
     // the enhanced view
     "race_routines.enh_ov_begin", "race_routines.enh_ov_pixels", "race_routines.enh_frame_drawn",
     "race_routines.enh_stop", "race_routines.enh_sprites_loaded", "race_routines.enh_world_begin",
-    "race_routines.enh_world_cell",
+    "race_routines.enh_world_cell", "race_routines.enh_drift_far_sprites", "race_routines.enh_ov_quad",
+    "race_routines.enh_ov_line", "race_routines.enh_ov_skip",
     // the results and the top scores
     "flow_race.opponent_results", "flow_race.leg_banner_draw", "flow_race.leg_results",
     "flow_race.race_status_screen", "flow_race.top_scores_screen", "flow_race.top_score_enter",
