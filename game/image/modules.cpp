@@ -6,6 +6,7 @@
 #include "hud/hud.h"
 #include "image/race_routines.h"
 #include "render/render_mirror.h"
+#include "render/render_overlay.h"
 #include "render/render_raster.h"
 #include "render/render_sprite.h"
 #include "render/render_world.h"
@@ -27,6 +28,7 @@ void modules_install() {
   render_raster_install();
   render_sprite_install();
   render_mirror_install();
+  render_overlay_install();    // the weather and windscreen overlays
   sim_collide_install();      // the camera placement
   sim_replay_install();       // the new car
   hud_install();              // the top bar's reset

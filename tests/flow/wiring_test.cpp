@@ -31,7 +31,7 @@ const std::set<std::string> STILL_UNSET = {
     // the instant replay
     "race_routines.replay_update", "race_routines.replay_start", "race_routines.replay_clear",
     // the weather and windscreen overlays and the cockpit's overlays
-    "race_routines.cockpit_overlays", "race_routines.water_overlay_start", "race_routines.water_roll_step",
+    "race_routines.water_overlay_start", "race_routines.water_roll_step",
     "race_routines.broken_glass_overlay", "race_routines.chase_view_enter", "race_routines.chase_view_exit",
     "race_routines.replay_panel_draw",
     // the cockpit's instruments and the top bar's clock

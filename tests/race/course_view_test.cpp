@@ -214,8 +214,9 @@ TEST_P(CourseViews, SkyRoadGroundSceneryAndTheMirror) {
   // Sky above the horizon, in the ramp's colours (scenery may stand in it).
   EXPECT_GT(v.share(0, VIEW_W - 1, 0, horizon - 22, sky), 0.7) << "the sky";
   EXPECT_GT(v.share(0, VIEW_W - 1, horizon - 20, horizon - 2, sky), 0.4) << "the sky's bands";
-  // The road ahead of the car, at the bottom of the view in the middle.
-  EXPECT_GT(v.share(VIEW_W / 2 - 40, VIEW_W / 2 + 40, v.rows - 8, v.rows - 1, road), 0.9) << "the road ahead";
+  // The road ahead of the car, near the bottom of the view in the middle,
+  // above the dashboard's edge and the resting wipers (rows 84..95).
+  EXPECT_GT(v.share(VIEW_W / 2 - 40, VIEW_W / 2 + 40, v.rows - 20, v.rows - 13, road), 0.9) << "the road ahead";
   // Fields beside the road, just below the horizon left and right.
   EXPECT_GT(v.share(0, 60, horizon + 3, horizon + 12, ground), 0.5) << "ground on the left";
   EXPECT_GT(v.share(VIEW_W - 61, VIEW_W - 1, horizon + 3, horizon + 12, ground), 0.5) << "ground on the right";

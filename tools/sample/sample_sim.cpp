@@ -203,10 +203,12 @@ void put_dashboard(lst_writer &w) {
   for (const auto &[var, value] : dash) w.put16(w.dash(var), value);
 }
 
+constexpr int BLADE_LENGTH = 56;  // pixels from the pivot to the tip
+
 // A wiper blade from its pivot at `angle` degrees right of upright: two
 // quadrilaterals along it, points packed row << 8 | column.
 void put_blade(lst_writer &w, size_t at, double angle) {
-  const double pivot_x = 47, pivot_row = 95, length = 56, half = 1.5;
+  const double pivot_x = 47, pivot_row = 95, length = BLADE_LENGTH, half = 1.5;
   double a = angle * PI / 180, dx = std::sin(a), dy = -std::cos(a);
   auto point = [&](double along, double side) {
     double x = pivot_x + dx * along - dy * side, row = pivot_row + dy * along + dx * side;
@@ -228,22 +230,28 @@ void put_car_block(lst_writer &w) {
   w.put16(w.car(ds::eye_height), 35);  // 1.1 m
   w.put16(w.car(ds::near_hit_dist), 160);
   w.put16(w.car(ds::car_half_height), 32);
-  w.put16(w.car(ds::dash_edge_colour), 0x0808);
+  w.put16(w.car(ds::dash_edge_colour), 0x0800);  // dark grey dithered with black
   w.put16(w.car(ds::dash_line_colour), 0x0707);
   const int16_t beams[12] = {95, 1280, 60, 4480, 60, 5760, 95, 8960, 95, 6400, 66, 5120};
   for (int i = 0; i < 12; i++) w.put16(w.car(uint16_t(ds::beam_points + 2 * i)), uint16_t(beams[i]));
   w.put16(w.car(ds::wiper_offset), (174 - 47) * 32);
-  w.put16(w.car(ds::wiper_reach), 60);
+  // The reach is measured as (d + m) / 4 with m the rows above the pivot's
+  // row and d = t + 2m (or 3t when the drop lies flatter than 45 degrees), t
+  // the columns from the pivot: about three quarters of the distance.
+  w.put16(w.car(ds::wiper_reach), uint16_t(BLADE_LENGTH * 3 / 4));
   const double blade_angles[5] = {80, 55, 25, -10, -45};
   for (int p = 0; p < 5; p++) put_blade(w, w.car(uint16_t(ds::wiper_blade_points + 12 * p)), blade_angles[p]);
   // Sweep bounds (128 x tan of the angle from upright) of wipe steps 1..4;
   // word 0 is the blade's last point.
   const int16_t sweep[5] = {32767, 183, 60, -23, -128};
   for (int k = 0; k < 5; k++) w.put16(w.car(uint16_t(ds::wiper_sweep + 2 + 2 * k)), uint16_t(sweep[k]));
-  const int16_t edge[24] = {0, 95, 0, 86, 100, 88, 100, 95, 160, 89, 160, 95,
-                            319, 95, 319, 86, 220, 88, 220, 95, 160, 89, 160, 95};
-  const int16_t replay[24] = {0, 95, 0, 91, 100, 92, 100, 95, 160, 93, 160, 95,
-                              319, 95, 319, 91, 220, 92, 220, 95, 160, 93, 160, 95};
+  // The dashboard's edge, (column, row) points: each side two
+  // quadrilaterals round their rings (p0 p1 p2 p3, then p2 p3 p4 p5) that
+  // share the edge p2-p3, the line along the top from p1 to p2.
+  const int16_t edge[24] = {0, 95, 0, 86, 100, 88, 100, 95, 160, 95, 160, 89,
+                            319, 95, 319, 86, 220, 88, 220, 95, 160, 95, 160, 89};
+  const int16_t replay[24] = {0, 95, 0, 91, 100, 92, 100, 95, 160, 95, 160, 93,
+                              319, 95, 319, 91, 220, 92, 220, 95, 160, 95, 160, 93};
   for (int i = 0; i < 24; i++) {
     w.put16(w.car(uint16_t(ds::dash_edge_points + 2 * i)), uint16_t(edge[i]));
     w.put16(w.car(uint16_t(ds::dash_edge_replay + 2 * i)), uint16_t(replay[i]));
