@@ -16,6 +16,7 @@
 #include "image/mem.h"
 #include "race_fixture.h"
 #include "race_pictures.h"
+#include "render/render_overlay.h"
 #include "sim/sim_controls.h"
 
 namespace {
@@ -135,6 +136,7 @@ constexpr int SHOT_FRAME = 12;  // the view taken after it, then the leg ends
 
 const overlay_leg *leg_now;
 std::vector<int> wiper_phases;
+uint8_t low_drop, swept_drop;  // ring slots of two drops put on the glass
 int beam_quads, blade_quads;
 picture overlay_shot;
 
@@ -180,6 +182,12 @@ TEST_P(OverlaysInTheRace, WeatherDropsWipersAndBeams) {
       if (leg_now->weather_key)
         for (int i = 0; i < 8; i++) leg_now->weather_key();
       beam_quads = blade_quads = 0;
+      // A drop in row 96, out of the wipers' reach, and one straight above
+      // the left blade's pivot in row 60, in the sweep.
+      windscreen_splat(uint16_t(2 * (96 * 320 + 47)), 64);
+      low_drop = ds_u8(ds::drop_next);
+      windscreen_splat(uint16_t(2 * (60 * 320 + 47)), 64);
+      swept_drop = ds_u8(ds::drop_next);
     }
     if (n > KEYS_FRAME) wiper_phases.push_back(ds_u8(ds::wiper_phase));
     if (n == SHOT_FRAME) {
@@ -197,6 +205,8 @@ TEST_P(OverlaysInTheRace, WeatherDropsWipersAndBeams) {
   EXPECT_EQ(wiper_phases, sweep);
   EXPECT_EQ(blade_quads, frames) << "the blades every frame";
   EXPECT_EQ(beam_quads, leg_now->beams ? 2 * frames : 0);
+  EXPECT_NE(ds_u8(uint16_t(ds::screen_drops + low_drop)), 0) << "the drop in row 96 stays";
+  EXPECT_EQ(ds_u8(uint16_t(ds::screen_drops + swept_drop)), 0) << "the blade wiped the drop above its pivot";
 
   const picture &v = overlay_shot;
   if (leg_now->level_var == ds::rain_level && leg_now->weather_key) {
