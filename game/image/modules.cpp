@@ -6,6 +6,7 @@
 #include "hud/hud.h"
 #include "image/race_routines.h"
 #include "render/render_mirror.h"
+#include "render/render_object.h"
 #include "render/render_raster.h"
 #include "render/render_sprite.h"
 #include "render/render_world.h"
@@ -24,6 +25,7 @@ void modules_install() {
   sound_register_codeptrs();  // the sound driver's 46 entry points (segment 1ACE)
   sim_register_codeptrs();    // the 22 key commands (segment 0E12)
   render_world_install();     // world building, projection and face order
+  render_object_install();    // the objects' run-time colours
   render_raster_install();
   render_sprite_install();
   render_mirror_install();
