@@ -13,6 +13,7 @@
 #include "sim/sim_collide.h"
 #include "sim/sim_controls.h"
 #include "sim/sim_replay.h"
+#include "sim/sim_traffic.h"
 #include "sound/driver.h"
 
 void modules_init() {
@@ -31,6 +32,7 @@ void modules_install() {
   render_mirror_install();
   sim_collide_install();      // the camera placement
   sim_replay_install();       // the new car
+  sim_traffic_install();      // traffic, police and rivals
   hud_install();              // the top bar's reset
   flow_race_install();        // the race, and the live view behind the main menu
 }
