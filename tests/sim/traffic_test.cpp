@@ -314,6 +314,33 @@ TEST_F(LaneTest, TrafficStandsStillUntilAGearIsEngaged) {
   }
 }
 
+TEST_F(LaneTest, ThePlayersCarIsDrawnInTheChaseViewOnly) {
+  vehicle_put(0, MOVING, 5000, 5000, 0x800, 0x10);
+  ds_set_u16(ds::cam_x, 5000);
+  ds_set_u16(ds::cam_z, 4900);
+  word_put(ds::obj_fcount, 0, 9);  // from a frame in the chase view
+  objects_update();
+  EXPECT_EQ(word_of(ds::obj_fcount, 0), 0) << "the cockpit view";
+  ds_set_u8(ds::chase_view, 1);
+  objects_update();
+  uint8_t faces = far_rd8(far_make(CAR_SEG, 0));
+  EXPECT_EQ(word_of(ds::obj_fcount, 0), faces);
+  EXPECT_EQ(ds_u16(ds::face_count), faces);
+  EXPECT_EQ(ds_u8(ds::full_sort), 1) << "the frame's face count changed";
+  // The next frame reuses its faces; the count stays and no full sort is asked.
+  ds_set_u8(ds::full_sort, 0);
+  objects_update();
+  EXPECT_EQ(ds_u16(ds::face_count), faces);
+  EXPECT_EQ(ds_u8(ds::full_sort), 0);
+  EXPECT_EQ(word_of(ds::obj_heading, 0), 0x1010) << "not turned: no movement in the chase view";
+  // The menu's view turns it.
+  ds_set_u8(ds::menu_view, 1);
+  word_put(ds::obj_heading, 0, 0x0030);
+  objects_update();
+  EXPECT_EQ(word_of(ds::obj_heading, 0), 0x0830);
+  EXPECT_EQ(word_of(ds::obj_fcount, 0), faces);
+}
+
 TEST_F(LaneTest, HeadingTurnsEightAFrame) {
   struct row {
     uint16_t before, after;
