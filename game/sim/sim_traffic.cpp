@@ -104,7 +104,7 @@ int16_t vehicle_speed(uint16_t p, uint8_t kind) {
     if (ds_u8(uint16_t(ds::cell_map + entry_word(ds::veh_cell, p))) > FAST_CELL_MODEL) base = uint16_t(base + base / 4);
     if (ds_u8(uint16_t(ds::rival_boost + rival_slot(p)))) base = uint16_t(base + base / 4);
   }
-  int16_t speed = int16_t(uint16_t(uint16_t(ds_u16(ds::skill) / 4 + 6) * base) / 16);
+  int16_t speed = int16_t(uint16_t(uint32_t(ds_u16(ds::skill) / 4 + 6) * base) / 16);
   if (ds_u16(ds::rain_level)) speed = int16_t(speed - 2);
   if (ds_u16(ds::snow_level)) speed = int16_t(speed - 4);
   ds_set_u8(ds::lane_choice, lane_choice_for(kind));
@@ -474,7 +474,7 @@ void gate_angle_step(uint16_t distance) {
 // distance to the player at its best speed.
 void rival_estimate(uint16_t r, uint16_t time) {
   uint16_t e = uint16_t(2 * (r + 1));
-  uint16_t best = uint16_t((ds_u16(ds::skill) / 2 + 4) * ds_u16(ds_elem(ds::speed_class, 3, 2)));
+  uint16_t best = uint16_t(uint32_t(ds_u16(ds::skill) / 2 + 4) * ds_u16(ds_elem(ds::speed_class, 3, 2)));
   uint16_t unit = uint16_t(best / 16);
   uint32_t d = uint32_t(abs32(int16_t(uint16_t(entry_word(ds::obj_x, e) - ds_u16(ds::obj_x)))) +
                         abs32(int16_t(uint16_t(entry_word(ds::obj_z, e) - ds_u16(ds::obj_z)))));
