@@ -606,11 +606,11 @@ namespace {
 
 void menu_view_setup() { leg_set_up(); }
 
-// The car on the start object turns with the menu's heading byte: the
-// heading shown follows the heading aimed at.
+// The car on the start object turns with the menu's heading byte (the
+// object pass turns the heading shown towards it); the car's own headings
+// follow the heading aimed at.
 void menu_car_turn() {
   uint8_t aim = ds_u8(ds::obj_heading);
-  ds_set_u16(ds::obj_heading, uint16_t(aim * 0x0101));
   uint16_t heading = uint16_t(uint8_t(aim + 64) << 8);
   ds_set_u16(ds::car_heading_view, heading);
   ds_set_u16(ds::travel_heading, heading);

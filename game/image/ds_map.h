@@ -288,6 +288,7 @@ constexpr uint16_t gravity = 0x9594;  // i16: course gravity word (times the wei
 constexpr uint16_t siren_variant = 0x9596;  // u8: leg data: non-zero plays effect 23 in place of the police siren 20
 constexpr uint16_t rival_route_a = 0x9597;  // u8[10]: leg data: turn codes of rival model 2 at successive branch waypoints (0 = finish)
 constexpr uint16_t rival_route_b = 0x95A1;  // u8[10]: leg data: turn codes of rival model 3 at successive branch waypoints (0 = finish)
+constexpr uint16_t rival_leg_distance = 0x95AB;  // u16[2]: leg data: the leg distance of rival 1 and rival 2, whole units in the high byte, sixtieths in the low (written byte-swapped into the rivals' result records)
 constexpr uint16_t speed_class = 0x95AF;  // u16[4]: leg data: base speed of the four vehicle speed classes (type bits 6-7)
 constexpr uint16_t drift_x = 0x95B7;  // i16: X step per frame of drifting sprites (spr_id bit 7); frame_update makes it negative for headings 0xC000..0x3FFF, positive otherwise
 constexpr uint16_t drift_z = 0x95B9;  // i16: Z step per frame of drifting sprites (spr_id bit 6); frame_update makes it negative for headings 0x8000..0xFFFF, positive otherwise
@@ -478,6 +479,7 @@ constexpr uint16_t police_turn_car = 0xBCB1;  // u16: 2 x index of a police car 
 constexpr uint16_t strobe_colour = 0xBCB3;  // u16: last colour of the cycling light bar (3, 6, 9, 12, 15, then 9, 12, 15 ...)
 constexpr uint16_t police_cooldown = 0xBCB5;  // u8: frames in which no pursuit starts (150 after a ticket)
 constexpr uint16_t catch_frames = 0xBCB6;  // i8: frames a police car has been right behind the player; 30 gives a ticket
+constexpr uint16_t lane_count_byte = 0xBCB8;  // u8: count byte of the lane list just looked up (bit 7 a flag, bits 0-6 the waypoints)
 constexpr uint16_t rival_route_pos = 0xBCB9;  // u8[2]: route step of rival models 2 and 3
 constexpr uint16_t rival1_time = 0xBCBB;  // u8[3]: finish time of rival 1: tenths, seconds, minutes (all 0 = not finished)
 constexpr uint16_t rival2_time = 0xBCBE;  // u8[3]: finish time of rival 2: tenths, seconds, minutes
@@ -495,6 +497,7 @@ constexpr uint16_t wiper_tick = 0xBCD1;  // u8: incremented once per frame by ob
 constexpr uint16_t lighthouse_obj = 0xBCD2;  // u16: place_slot - 2 of the lighthouse object (0xFFFF = none)
 constexpr uint16_t gate_objs = 0xBCD4;  // u16[2]: place_slot - 2 of up to two crossing-gate objects (0xFFFF = none)
 constexpr uint16_t gate_angle = 0xBCD8;  // u8: crossing-gate arm angle step (0 = open; the warning lights flash while it is not 0); driven by crossing_gate_update
+constexpr uint16_t gate_train_dist = 0xBCDA;  // u16: distance of the nearest train car to the crossing gate (0xFFFF = none)
 constexpr uint16_t slope_roll = 0xBCDC;  // i8: roll code of the ground slope across the car
 constexpr uint16_t slope_pitch = 0xBCDD;  // i16: change of pitch towards the ground slope along the car, limited to -24..24
 constexpr uint16_t plane_y = 0xBCDF;  // u16: height of the face plane at the camera position (plane_height_at_camera)
@@ -734,6 +737,8 @@ constexpr uint16_t stage_part2_ptr = 0xE7EA;  // u32: stage_buf_ptr + 27000
 constexpr uint16_t rim_wanted = 0xE7EE;  // u8: steering-wheel picture wanted for wheel_pos
 constexpr uint16_t stage_part3_ptr = 0xE7F0;  // u32: stage_buf_ptr + 39900
 constexpr uint16_t player_records = 0xE7F4;  // u8[4][27]: one 27-byte record per player; its first 25 bytes are swapped with DS:09C6..DS:09DE
+constexpr uint16_t rival1_record = 0xE80F;  // u8[27]: the first rival's record in a race with rivals (player record 2): leg time minutes first, leg distance at byte 8
+constexpr uint16_t rival2_record = 0xE82A;  // u8[27]: the second rival's record (player record 3)
 constexpr uint16_t speedo_drawn = 0xE860;  // u8: speedo_val last drawn (255 forces a redraw)
 constexpr uint16_t bios_mode_saved = 0xE862;  // u16: video mode found at start, restored at exit
 constexpr uint16_t game_mouse_x = 0xE864;  // u16: mouse X 0..319

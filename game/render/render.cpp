@@ -9,6 +9,7 @@
 #include "image/mem.h"
 #include "image/race_routines.h"
 #include "render/render_math.h"
+#include "render/render_world.h"
 #include "sim/sim_controls.h"
 #include "sim/sim_physics.h"
 #include "sound/api.h"
@@ -381,6 +382,6 @@ void detail_apply() {
 
   uint8_t skill = ds_u8(ds::skill);
   if (skill > 5) return;
-  if (skill <= 2) traffic_thin(ds_u16(ds::obj_moving_count), 2, 2);
-  else traffic_thin(ds_u16(ds::obj_moving_count), 3, 1);
+  if (skill <= 2) traffic_thin(obj_moving_in_use(), 2, 2);
+  else traffic_thin(obj_moving_in_use(), 3, 1);
 }

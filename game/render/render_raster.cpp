@@ -424,7 +424,7 @@ uint16_t ground_word() {
 // (heading 0 for a lamp of a cell model).
 uint16_t lamp_heading(uint16_t v) {
   unsigned i = v >> 1;
-  int n = std::min<int>(ds_u16(ds::obj_count), 160);
+  int n = obj_entries_in_use();
   for (int j = n - 1; j >= 0; j--) {
     unsigned start = ds_u16(uint16_t(ds::obj_vstart + 2 * j)), count = ds_u16(uint16_t(ds::obj_vcount + 2 * j));
     if (i >= start && i < start + count) return ds_u16(uint16_t(ds::obj_heading + 2 * j));

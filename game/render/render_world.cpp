@@ -42,10 +42,6 @@ uint16_t rotl16(uint16_t v, unsigned n) {
 }
 uint16_t rotr16(uint16_t v) { return uint16_t((v >> 1) | (v << 15)); }
 
-// The object counts of the leg map, kept to obj_vehicle_count <= obj_count <= 160.
-uint16_t objects_in_use() { return std::min(ds_u16(ds::obj_count), MAX_OBJECTS); }
-uint16_t vehicles_in_use() { return std::min(ds_u16(ds::obj_vehicle_count), objects_in_use()); }
-
 // Object ranges, addressed by place_slot (2 x entry + 2).
 void obj_range_set(uint16_t table, uint16_t slot, uint16_t v) {
   ds_set_u16(uint16_t(table + slot - 2), v);
@@ -99,8 +95,8 @@ uint16_t cell_offset(uint16_t cell, uint16_t delta) {
 // position, & 0x7C and & 0x3C); the vehicles at the start of the table are
 // left to the object pass, except the last, which the walk still looks at.
 void cell_objects_place(uint8_t cx, uint8_t cz) {
-  int lowest = std::max(int(vehicles_in_use()) - 1, 0);
-  for (int j = int(objects_in_use()) - 1; j >= lowest; j--) {
+  int lowest = std::max(int(obj_vehicles_in_use()) - 1, 0);
+  for (int j = int(obj_entries_in_use()) - 1; j >= lowest; j--) {
     uint16_t e = uint16_t(j);
     uint16_t x = word_at(ds::obj_x, e), z = word_at(ds::obj_z, e), type = word_at(ds::obj_type, e);
     if (((x >> 8) & 0x7C) != cx || ((z >> 8) & 0x3C) != cz) continue;
@@ -575,6 +571,10 @@ void face_swap(uint16_t segment, uint16_t offset_a, uint16_t offset_b) {
   seg_wr16(segment, oa, fb);
   seg_wr16(segment, ob, fa);
 }
+
+uint16_t obj_entries_in_use() { return std::min(ds_u16(ds::obj_count), MAX_OBJECTS); }
+uint16_t obj_vehicles_in_use() { return std::min(ds_u16(ds::obj_vehicle_count), obj_entries_in_use()); }
+uint16_t obj_moving_in_use() { return std::min(ds_u16(ds::obj_moving_count), obj_vehicles_in_use()); }
 
 void obj_ranges_clear() {
   for (uint16_t e = 0; e < MAX_OBJECTS; e++) {

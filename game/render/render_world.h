@@ -27,5 +27,10 @@ void faces_bubble_sort(uint16_t first, uint16_t last);
 void faces_quicksort(uint16_t first, uint16_t last);
 void face_swap(uint16_t segment, uint16_t offset_a, uint16_t offset_b);
 void obj_ranges_clear();
+// The object table's counts as every loop over it takes them: a leg map may
+// hold any words there, the loops keep to moving <= vehicles <= entries <= 160.
+uint16_t obj_entries_in_use();   // obj_count
+uint16_t obj_vehicles_in_use();  // obj_vehicle_count
+uint16_t obj_moving_in_use();    // obj_moving_count
 // Sets this module's entries of the race's routine table.
 void render_world_install();

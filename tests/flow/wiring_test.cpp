@@ -21,10 +21,6 @@ namespace {
 const std::set<std::string> STILL_UNSET = {
     // the sprites
     "race_routines.sprites_prescale", "race_routines.sprites_frame_prepare", "race_routines.sprite_merge_draw",
-    // traffic, police and rivals
-    "race_routines.objects_update", "race_routines.crossing_gate_update",
-    "race_routines.obj_runtime_colours_all", "race_routines.police_update",
-    "race_routines.police_pursuit_clear", "race_routines.opponent_times_finalize",
     // collisions and the crash
     "race_routines.near_face_hits", "race_routines.crash_start",
     "race_routines.sprite_collisions",

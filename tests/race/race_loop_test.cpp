@@ -655,6 +655,7 @@ TEST_F(RaceLoad, MenuLiveViewSetUpAndFrames) {
   ds_set_u8(ds::menu_view, 1);
   ds_set_u8(ds::rivals_on, 1);
   ds_set_u16(ds::obj_heading, 0x0010);
+  ds_set_u16(ds::obj_type, 0x2000);  // the car, a moving object as the menu scene's leg map has it
   far_wr8(ds_u32(ds::stage_buf_ptr), 0);
   ds_set_u8(ds::rival1_data, 0);
   ds_set_u8(ds::gravity, 77);
@@ -670,14 +671,16 @@ TEST_F(RaceLoad, MenuLiveViewSetUpAndFrames) {
   EXPECT_EQ(ds_u32(ds::rival_state), 0x22AF002Fu);
   ds_set_u8(ds::chase_view, 1);
   uint16_t frame = ds_u16(ds::frame_count);
-  for (int pass = 0; pass < 3; pass++) {
+  // The turning car: the heading shown follows the heading aimed at, 8 a
+  // frame, and takes it when within -4..3 (aims 0x10, 0x12, ... at the frames).
+  const uint8_t shown[6] = {0x08, 0x10, 0x18, 0x16, 0x18, 0x1A};
+  for (int pass = 0; pass < 6; pass++) {
     menu_view_hooks.frame();
+    EXPECT_EQ(ds_u8(uint16_t(ds::obj_heading + 1)), shown[pass]) << pass;
+    EXPECT_EQ(ds_u16(ds::car_heading_view), uint16_t((0x10 + 2 * pass + 64) << 8));
     ds_set_u8(ds::obj_heading, uint8_t(ds_u8(ds::obj_heading) + 2));
   }
-  EXPECT_EQ(ds_u16(ds::frame_count), uint16_t(frame + 3));
-  // The turning car: the heading shown follows the heading aimed at.
-  EXPECT_EQ(ds_u8(uint16_t(ds::obj_heading + 1)), 0x14);
-  EXPECT_EQ(ds_u16(ds::car_heading_view), uint16_t((0x14 + 64) << 8));
+  EXPECT_EQ(ds_u16(ds::frame_count), uint16_t(frame + 6));
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_P(Detail, TrafficThinning) {
   ds_set_u16(uint16_t(ds::obj_type - 2), 0x7777);
   ds_set_u16(uint16_t(ds::obj_type + 320), 0x7777);
   ds_set_u16(ds::obj_moving_count, c.moving);
+  ds_set_u16(ds::obj_count, 160);  // every entry a vehicle: the mark before obj_type is obj_vehicle_count
   ds_set_u16(ds::skill, c.skill);
   ds_set_u8(ds::detail_level, 2);
   detail_apply();

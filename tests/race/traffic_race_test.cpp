@@ -1,0 +1,78 @@
+// The rivals in a race of the sample game: they wait at the start until the
+// player drives off, then drive their lanes and show in the frame's scene;
+// at the end of the leg their times go into their result records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "flow/flow.h"
+#include "flow/flow_files.h"
+#include "flow/flow_race.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
+#include "race_fixture.h"
+
+namespace {
+
+struct rival_watch {
+  uint16_t start_x[2], start_z[2];
+  int drawn[2];      // frames in which the rival was in the scene
+  int frames;
+};
+rival_watch watch;
+
+uint16_t entry_word(uint16_t table, uint16_t e) { return ds_u16(uint16_t(table + 2 * e)); }
+
+void rival_frame(uint32_t) {
+  ds_set_u8(ds::kbd_drive_bits, 1);  // the accelerator: the automatic gearbox engages
+  for (uint16_t r = 0; r < 2; r++) {
+    if (watch.frames == 0) {
+      watch.start_x[r] = entry_word(ds::obj_x, uint16_t(r + 1));
+      watch.start_z[r] = entry_word(ds::obj_z, uint16_t(r + 1));
+    }
+    if (entry_word(ds::obj_fcount, uint16_t(r + 1)) != 0) watch.drawn[r]++;
+  }
+  if (++watch.frames == 120) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+}
+
+class RivalRace : public RaceCar {
+ protected:
+  void SetUp() override {
+    race_log_name();
+    RaceCar::SetUp();
+    shared_scene_load();
+    ds_set_u8(ds::rivals_on, 1);
+    ds_set_u8(ds::player_count, 1);
+    ds_set_u8(ds::cars_left, 3);
+    ds_set_u8(ds::auto_gearbox, 1);
+    ds_set_u8(ds::menu_view, 0);
+    watch = {};
+    race_frame_watch(rival_frame);
+  }
+};
+
+TEST_F(RivalRace, RivalsDriveOffShowAndGetTheirTimes) {
+  course("SCOAST1", 0);
+  ASSERT_NE(flow_race.race_opponents_pick, nullptr);
+  flow_race.race_opponents_pick();
+  for (uint16_t b = 0; b < 27; b++) ds_set_u8(uint16_t(ds::rival1_record + b), 0);
+  race_run();
+  ASSERT_EQ(watch.frames, 120);
+  for (uint16_t r = 0; r < 2; r++) {
+    SCOPED_TRACE(r);
+    uint16_t e = uint16_t(r + 1);
+    EXPECT_EQ(entry_word(ds::obj_type, e) & 0x3F, r + 2) << "still on its way";
+    int moved = std::abs(int(entry_word(ds::obj_x, e)) - watch.start_x[r]) +
+                std::abs(int(entry_word(ds::obj_z, e)) - watch.start_z[r]);
+    EXPECT_GT(moved, 300) << "it drove off";
+    EXPECT_GT(watch.drawn[r], 10) << "it was in the frame's scene";
+  }
+  // The leg ended early: both rivals' times are estimated from where they are.
+  uint16_t records[2] = {ds::rival1_record, ds::rival2_record};
+  for (uint16_t rec : records) {
+    int tenths = ds_u8(uint16_t(rec + 2)) + 10 * (ds_u8(uint16_t(rec + 1)) + 60 * ds_u8(rec));
+    EXPECT_GT(tenths, 0) << std::hex << rec;
+  }
+}
+
+}  // namespace
