@@ -33,7 +33,7 @@ constexpr int N = 0, E = 1, S = 2, W = 3;
 const int DROW[4] = {-1, 0, 1, 0}, DCOL[4] = {0, 1, 0, -1};
 
 // Face classes (high byte of face word 3, & 0xF8).
-constexpr int WALL_LOW = 0x08, WALL_HIGH = 0x0F, WATER = 0x70, DECK = 0xA0, FINISH = 0xF8;
+constexpr int WALL_LOW = 0x08, WALL_HIGH = 0x0F, WATER = 0x70, ROUGH = 0x90, DECK = 0xA0, FINISH = 0xF8;
 bool road_class(int k) { return (k >= 0x80 && k <= 0xA0 && k != 0x90) || k >= 0xE0; }
 
 struct face {
@@ -363,12 +363,13 @@ struct holding {
 const holding HOLDINGS[] = {
     {"~=", WATER, WATER, "water"},   {"=", DECK, DECK, "a bridge deck"}, {"F", FINISH, FINISH, "the finish line"},
     {"W", 0xE0, 0xE0, "wind"},       {"R", 0xE8, 0xE8, "rain"},          {"*", 0xF0, 0xF0, "snow"},
-    {"hbcLk", WALL_LOW, WALL_HIGH, "something solid"},
+    {"hbcLkT", WALL_LOW, WALL_HIGH, "something solid"},
+    {"rX", ROUGH, ROUGH, "the railway's bed of stones"},
 };
 
 TEST_P(CourseRoads, MapCompilesToWhatItSays) {
   const leg_world &w = *world;
-  const std::string roads = "#SF=nuvgkR*W";
+  const std::string roads = "#SF=nuvgkR*WX";
   for (int cell = 0; cell < CELLS; cell++) {
     int r = cell / COLS, c = cell % COLS;
     char ch = leg.rows[size_t(r)][size_t(c)];
@@ -417,6 +418,14 @@ TEST(CourseMaps, BadMapsAreRefused) {
       {map({{2, "S####F#"}}), levels("0000111"), "steps up or down"},
       {map({{2, "S##F#"}}), levels("00/22"), "a ramp climbs one level"},
       {map({{2, "S##F#"}}), levels("0000/"), "a ramp is a straight road"},
+      {map({{1, "..T"}, {2, "S#X#F#"}, {3, "..T"}, {6, ".TrrrrT"}}), {}, nullptr},  // railways well formed
+      {map({{2, "S#X#F#"}}), {}, "where the railway crosses a straight road"},
+      {map({{1, "..T"}, {2, "S#X#F#"}}), {}, "where the railway crosses a straight road"},
+      {map({{2, "S##F#"}, {5, ".Trr"}, {6, "...rT"}}), {}, "runs straight on"},
+      {map({{2, "S##F#"}, {5, "TTrT"}}), {}, "on one side only"},
+      {map({{2, "S##F#"}, {5, "T"}}), {}, "on one side only"},
+      {map({{1, "..T.T"}, {2, "S#X#X#F#"}, {3, "..T.T"}}), {}, "a second level crossing"},
+      {map({{2, "S##F#"}, {5, "L...L"}}), {}, "a second lighthouse"},
   };
   for (const bad &b : cases) {
     const char *rows[ROWS], *levels[ROWS] = {};

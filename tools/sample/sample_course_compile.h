@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,13 @@ struct sample_leg_setting {
   uint8_t sun_dir = 2;
   uint16_t wind_dir = 0x4000;
   bool menu = false;  // the scene behind the menus: no road to drive, no rivals
+  std::span<const sample_traffic> traffic;
 };
 // The leg map file: the player's car in cell `start` facing `heading`, the
-// rivals behind it, cars parked in the village streets.
+// rivals behind it, the leg's traffic (each vehicle on a waypoint of its
+// lane), cars parked in the village streets, the lighthouse's beam and the
+// level crossing's barriers. A traffic row that names no lane of its cell,
+// or a leg with more objects than the table holds, ends the program with a
+// message.
 std::vector<uint8_t> sample_leg_map_file(const sample_compiled_map &m, int start, uint16_t heading,
                                          const sample_leg_setting &set);

@@ -83,7 +83,7 @@ std::vector<sample_file> sample_course_files() {
       const sample_compiled_map &m = b.maps[leg];
       std::string stem = code + char('A' + leg);
       sample_leg_setting set;
-      set.night = t.night, set.sun_dir = t.sun_dir, set.wind_dir = t.wind_dir;
+      set.night = t.night, set.sun_dir = t.sun_dir, set.wind_dir = t.wind_dir, set.traffic = t.traffic;
       uint16_t heading = sample_heading_of_side(m.start_side);
       files.push_back({stem + SAMPLE_LEG_MAP_TAIL, 0, sample_leg_map_file(m, m.start, heading, set)});
       files.push_back({stem + SAMPLE_SPRITES_TAIL, 0, sample_sprite_file()});

@@ -29,6 +29,10 @@ constexpr int SAMPLE_GATE_PIVOT_Y = 40;
 // The arm stands open at this angle from the upright (65536 a full turn),
 // as the gate's update sets it while no train comes.
 constexpr uint16_t SAMPLE_GATE_OPEN_ANGLE = 0x1000;
+// Where the barriers stand at a level crossing (vertex units): this far
+// before the middle of the railway, their posts this far off the road's
+// edge, one each side, each arm closing the lane that comes towards it.
+constexpr int SAMPLE_GATE_SET_BACK = 304, SAMPLE_GATE_OFF_ROAD = 16;
 
 // A car's shape (vertex units): half its length and width, the heights of
 // its body and roof, where its cabin begins and ends and where the
