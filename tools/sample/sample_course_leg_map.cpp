@@ -122,6 +122,10 @@ std::vector<lane_record> cell_lanes(const cell_plan &s) {
   return r;
 }
 
+// A waypoint's offset in the lane file: world units from the cell's
+// south-west corner.
+int lane_unit(int v) { return (v + CELL_HALF) / 4; }
+
 constexpr int START_LANE_RECORD = 2;  // rivals at the start aim at the way out
 
 void put16(std::vector<uint8_t> &v, size_t at, uint16_t w) {
@@ -144,7 +148,7 @@ std::vector<uint8_t> sample_lanes_file(const sample_course_models *models) {
     if (s) recs = cell_lanes(*s);
     std::vector<uint8_t> list = {uint8_t(recs.size())};
     for (const lane_record &r : recs) {
-      int x = (r.x + CELL_HALF) / 4, z = (r.z + CELL_HALF) / 4;
+      int x = lane_unit(r.x), z = lane_unit(r.z);
       uint16_t words[4] = {r.link, uint16_t(cell_road_height(*s, r.z)), uint16_t(x), uint16_t(z)};
       for (uint16_t w : words) list.push_back(uint8_t(w)), list.push_back(uint8_t(w >> 8));
     }
@@ -272,6 +276,14 @@ uint16_t heading_of(int dx, int dz) {
   return uint16_t(std::lround(std::atan2(double(dx), double(dz)) * 32768 / 3.14159265358979323846) & 0xFFFF);
 }
 
+// Where a waypoint lies in the world, as its record in the lane file gives
+// it: in world units from the cell's south-west corner in the model's frame.
+world_pos waypoint_pos(const sample_compiled_map &m, int cell, const lane_record &r) {
+  world_pos p = cell_point(m, cell, 4 * (lane_unit(r.x) - 512), 4 * (lane_unit(r.z) - 512));
+  p.y = cell_point(m, cell, r.x, r.z).y;
+  return p;
+}
+
 // A vehicle's start: waypoint `record` of its cell's lane list, where it
 // stands, heading along the lane.
 struct lane_spot {
@@ -295,8 +307,8 @@ lane_spot traffic_spot(const sample_compiled_map &m, int cell, int toward, int w
     if (((p.q + recs[out].link) & 3) != toward) continue;
     if (waypoint < 0 || e + size_t(waypoint) > out) leg_fault(std::string(where) + "the lane has no such waypoint");
     size_t at = e + size_t(waypoint), from = at == e ? at : at - 1, to = at == e ? at + 1 : at;
-    world_pos a = cell_point(m, cell, recs[from].x, recs[from].z), b = cell_point(m, cell, recs[to].x, recs[to].z);
-    return {int(at), cell_point(m, cell, recs[at].x, recs[at].z), heading_of(b.x - a.x, b.z - a.z)};
+    world_pos a = waypoint_pos(m, cell, recs[from]), b = waypoint_pos(m, cell, recs[to]);
+    return {int(at), waypoint_pos(m, cell, recs[at]), heading_of(b.x - a.x, b.z - a.z)};
   }
   leg_fault(std::string(where) + "no lane leaves the cell that way");
 }
