@@ -31,7 +31,7 @@ constexpr int CURVE_SEGMENTS = 8;
 // The railway: a rail this far either side of a track's centre and this
 // high, sleepers this long (half) every step, the bed of stones this wide
 // (half) about the line's centre.
-constexpr int RAIL_GAUGE = 24, RAIL_TOP = 4, RAIL_SLEEPER = 44, RAIL_SLEEPER_STEP = 256;
+constexpr int RAIL_GAUGE = 24, RAIL_TOP = 4, RAIL_SLEEPER = 44, RAIL_SLEEPER_STEP = 512;
 constexpr int RAIL_BED = RAIL_TRACK + 128;  // a quarter turn in steps of 11.25 degrees
 constexpr double PI = 3.14159265358979323846;
 
