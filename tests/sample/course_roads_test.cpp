@@ -24,6 +24,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_course.h"
+#include "sample/sample_course_compile.h"
 
 namespace {
 
@@ -443,6 +444,46 @@ TEST(CourseMaps, BadMapsAreRefused) {
     }
     EXPECT_FALSE(ok);
     EXPECT_NE(err.find(b.says), std::string::npos) << err;
+  }
+}
+
+// The generator refuses lanes that do not join: a way out into a cell
+// without the matching way in (a road turned across, a road taken away).
+TEST(CourseMaps, LanesThatDoNotJoinAreRefused) {
+  std::vector<std::string> text(ROWS, std::string(COLS, '.'));
+  text[2].replace(0, 7, "S####F#");
+  text[1].replace(0, 4, "...T");
+  text[3].replace(0, 4, "...r");
+  text[2][3] = 'X';
+  text[4].replace(0, 4, "...T");
+  const char *rows[ROWS];
+  for (int r = 0; r < ROWS; r++) rows[r] = text[size_t(r)].c_str();
+  struct change {
+    int cell;
+    const char *what;
+    bool turn, clear;
+    const char *says;
+  };
+  const change changes[] = {
+      {0, "as compiled", false, false, nullptr},
+      {2 * COLS + 2, "a road turned across", true, false, "a cell without a way in"},
+      {2 * COLS + 4, "a road taken away", false, true, "a cell without a way in"},
+      {3 * COLS + 3, "a railway turned across", true, false, "a cell without a way in"},
+  };
+  for (const change &c : changes) {
+    SCOPED_TRACE(c.what);
+    sample_compiled_map m;
+    std::string err;
+    ASSERT_TRUE(sample_compile_map(rows, nullptr, nullptr, &m, &err)) << err;
+    if (c.turn) m.cells[c.cell].q++;
+    if (c.clear) m.cells[c.cell].plan = cell_plan{};
+    bool ok = sample_lanes_check(m, &err);
+    if (!c.says) {
+      EXPECT_TRUE(ok) << err;
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
   }
 }
 

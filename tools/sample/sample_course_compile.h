@@ -78,6 +78,11 @@ std::vector<int> sample_road_path(const sample_compiled_map &m);
 // The lane block: 256 word offsets, one per cell model (shared and the
 // course's own; `models` null: shared only), each to the model's waypoints.
 std::vector<uint8_t> sample_lanes_file(const sample_course_models *models);
+// The lanes of a compiled map join up as the traffic follows them: every
+// branch leads to a record of its own list, every list fits a lane counter,
+// and every way out of a cell leads into a way in of the cell beside it.
+// False with a message in `err` ("row r column c: ...") when they do not.
+bool sample_lanes_check(const sample_compiled_map &m, std::string *err);
 // The heading along a world side (0 north, 0x4000 east).
 uint16_t sample_heading_of_side(int side);
 

@@ -162,6 +162,36 @@ std::vector<uint8_t> sample_lanes_file(const sample_course_models *models) {
   return v;
 }
 
+bool sample_lanes_check(const sample_compiled_map &m, std::string *err) {
+  auto fail = [&](int cell, const char *what) {
+    char buf[160];
+    snprintf(buf, sizeof buf, "row %d column %d: %s", cell / COLS, cell % COLS, what);
+    *err = buf;
+    return false;
+  };
+  const int step[4] = {-COLS, 1, COLS, -1};
+  for (int cell = 0; cell < CELLS; cell++) {
+    std::vector<lane_record> recs = cell_lanes(m.cells[cell].plan);
+    if (recs.size() > 63) return fail(cell, "more waypoints than a lane counter reaches");
+    for (size_t i = 0; i < recs.size(); i++) {
+      uint16_t b = recs[i].link;
+      if ((b & 0xC0) == EXIT) {  // the traffic's way into the next cell (the map wraps as the game's does)
+        int side = (m.cells[cell].q + b) & 3, n = (cell + step[side] + CELLS) % CELLS;
+        uint16_t entry = uint16_t(ENTRY + ((side + 2 - m.cells[n].q) & 3));
+        std::vector<lane_record> next = cell_lanes(m.cells[n].plan);
+        if (std::none_of(next.begin(), next.end(), [&](const lane_record &r) { return r.link == entry; }))
+          return fail(cell, "a lane leaves into a cell without a way in");
+        continue;
+      }
+      if ((b & 0x80) || !(b & 0xBF3F)) continue;
+      int lo = int8_t(uint8_t(b << 2)) >> 2, hi = int8_t(uint8_t((b >> 8) << 2)) >> 2;
+      for (int offset : {lo, hi})
+        if (int(i) + offset < 0 || int(i) + offset >= int(recs.size())) return fail(cell, "a branch leads out of its lane list");
+    }
+  }
+  return true;
+}
+
 // ---- leg maps ------------------------------------------------------------------------------------
 
 uint16_t sample_heading_of_side(int side) { return uint16_t(side * 0x4000); }
