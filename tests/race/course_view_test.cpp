@@ -270,9 +270,9 @@ TEST_F(CourseView, MenuLiveViewShowsTheVillageRoad) {
 }
 
 // The scenery objects that the frame's passes move, as the world builder
-// registers them: on COAST ROAD's second leg the level crossing just ahead
-// of the start shows its two barriers (gate_objs), and from the beach the
-// lighthouse its beam (lighthouse_obj), each the entry of the leg map's
+// registers them: on COAST ROAD's second leg the level crossing two cells
+// ahead of the start shows its two barriers (gate_objs), and from the beach
+// the lighthouse its beam (lighthouse_obj), each the entry of the leg map's
 // object of that model. The view towards the lighthouse is saved too.
 std::vector<uint16_t> gates_seen;
 uint16_t lighthouse_seen;

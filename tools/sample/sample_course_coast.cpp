@@ -1,8 +1,9 @@
 // COAST ROAD: two short straight legs, for a first drive and for scripted
 // runs: the accelerator alone takes the car to the finish. A lighthouse
 // turns its beam off the shore; on the second leg the road crosses the
-// coast railway just past the start, and a train runs between the stations
-// at either end of the line. No traffic shares the road. (The legend is in
+// coast railway two cells past the start (the accelerator alone takes the
+// car there in some 130 frames), and a train runs between the stations at
+// either end of the line. No traffic shares the road. (The legend is in
 // sample_course_data.h.)
 #include "sample/sample_course_data.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // The train comes from the east towards the level crossing.
 const sample_traffic COAST_TRAIN[] = {
-    {11, 21, 'W', 5, sample_vehicle::train, sample_driving::keeps_on, 1},
+    {10, 21, 'W', 5, sample_vehicle::train, sample_driving::keeps_on, 1},
 };
 
 const sample_course_leg LEGS[] = {
@@ -44,8 +45,8 @@ const sample_course_leg LEGS[] = {
       ",,..........c....v...h.tt.......",
       "....::::.........v..............",
       "....::::......h..v.........,,,..",
-      "..tt............h#......,,,,....",
       ".TrrrrrrrrrrrrrrrXrrrrrrrrrrrrT.",
+      "..tt............h#......,,,,....",
       "sssssssssssssssssSssssssssssssss",
       "~~~~~~~~~~~~~~~sssss~~~~~~L~~~~~",
       "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",

@@ -45,8 +45,8 @@ void lamps(cell_model &m, const sample_car_shape &c) {
   }
 }
 
-// A police car's beacon on its roof: a light bar of two lamps. Its faces
-// follow the lamps, ahead of every face that is never recoloured.
+// A police car's beacon on its roof: a light bar, its top, front and back.
+// Its faces follow the lamps, ahead of every face that is never recoloured.
 void beacon(cell_model &m, const sample_car_shape &c, int top) {
   const int x0 = (c.cabin_back + c.cabin_front) / 2 - 8, x1 = x0 + 16, half = c.width - 8, lit = top + 10;
   m.quad(K_BEACON, C_PAINT_BLUE, C_PAINT_BLUE, {x0, lit, -half}, {x1, lit, -half}, {x1, lit, half}, {x0, lit, half});
@@ -182,6 +182,7 @@ std::vector<uint8_t> crossing_gate_bytes() {
 
 std::vector<uint8_t> sample_vehicle_models_file() {
   const sample_car_shape police = {74, 30, 26, 46, -30, 16, 42, C_POLICE_BLUE};
+  const sample_car_shape police_estate = {78, 30, 26, 48, -60, 16, 42, C_POLICE_BLUE};  // its roof runs to the back
   const std::vector<uint8_t> models[] = {
       car_bytes({62, 28, 26, 46, -42, 8, 32, C_PAINT_GREEN}),    // hatchback
       truck_bytes(80, 80, C_PAINT_WHITE, C_PAINT_WHITE),         // van
@@ -193,12 +194,13 @@ std::vector<uint8_t> sample_vehicle_models_file() {
       train_bytes(train_car::last_carriage),
       lighthouse_beam_bytes(),
       crossing_gate_bytes(),
+      car_bytes(police_estate, true),
   };
   constexpr int MODELS = int(std::size(models));
   // Directory entries by model number, each the offset of one of the models.
   int slot[64];
   for (int &s : slot) s = 0;
-  slot[VEHICLE_VAN] = 1, slot[VEHICLE_LORRY] = 2, slot[VEHICLE_POLICE] = 3, slot[VEHICLE_POLICE_ESTATE] = 3;
+  slot[VEHICLE_VAN] = 1, slot[VEHICLE_LORRY] = 2, slot[VEHICLE_POLICE] = 3, slot[VEHICLE_POLICE_ESTATE] = 10;
   slot[VEHICLE_TAXI] = 4, slot[VEHICLE_LOCOMOTIVE] = 5, slot[VEHICLE_CARRIAGE] = 6, slot[VEHICLE_LAST_CARRIAGE] = 7;
   slot[OBJECT_LIGHTHOUSE] = 8, slot[OBJECT_GATE] = 9;
   std::vector<uint8_t> v(128, 0);

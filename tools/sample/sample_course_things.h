@@ -6,12 +6,12 @@
 #include <vector>
 
 // The directory of vehicle models (entries 0..63; every entry a valid
-// model): 4 a hatchback, 5 a van, 6 a lorry, 17 and 48 police cars with
-// their beacons, 18 a locomotive, 19 a carriage and 20 the last carriage
-// (its tail lamps), 47 the car that drives in a rival's place when no
-// rivals race. Entries 15 and 16 are scenery placed with their cell (in the
-// cell models' format): the lighthouse's lamp and beam, and a level
-// crossing's half barrier.
+// model): 4 a hatchback, 5 a van, 6 a lorry, 17 a police car and 48 a
+// police estate car with their beacons, 18 a locomotive, 19 a carriage and
+// 20 the last carriage (its tail lamps), 47 the car that drives in a
+// rival's place when no rivals race (a taxi in the traffic too). Entries 15
+// and 16 are scenery placed with their cell (in the cell models' format):
+// the lighthouse's lamp and beam, and a level crossing's half barrier.
 std::vector<uint8_t> sample_vehicle_models_file();
 constexpr uint8_t VEHICLE_HATCHBACK = 4, VEHICLE_VAN = 5, VEHICLE_LORRY = 6;
 constexpr uint8_t VEHICLE_POLICE = 17, VEHICLE_POLICE_ESTATE = 48, VEHICLE_TAXI = 47;
