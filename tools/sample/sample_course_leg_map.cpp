@@ -172,7 +172,7 @@ bool sample_lanes_check(const sample_compiled_map &m, std::string *err) {
   const int step[4] = {-COLS, 1, COLS, -1};
   for (int cell = 0; cell < CELLS; cell++) {
     std::vector<lane_record> recs = cell_lanes(m.cells[cell].plan);
-    if (recs.size() > 63) return fail(cell, "more waypoints than a lane counter reaches");
+    if (recs.size() > 64) return fail(cell, "more waypoints than a lane counter reaches");  // indices 0..63
     for (size_t i = 0; i < recs.size(); i++) {
       uint16_t b = recs[i].link;
       if ((b & 0xC0) == EXIT) {  // the traffic's way into the next cell (the map wraps as the game's does)
