@@ -15,6 +15,7 @@
 #include "course_folder.h"
 #include "dos/dos.h"
 #include "sample/sample_course.h"
+#include "sample/sample_course_things.h"
 
 namespace {
 
@@ -85,6 +86,17 @@ class CourseLanes : public CourseFolder {
 
   uint32_t lanes = 0;
 };
+
+// Half the length of a vehicle model (world units): its near model's
+// farthest vertex along its front (X, vertex units).
+int half_length(int model) {
+  std::vector<uint8_t> f = sample_vehicle_models_file();
+  auto word = [&](size_t at) { return int16_t(uint16_t(f[at] | f[at + 1] << 8)); };
+  size_t m = size_t(uint16_t(word(size_t(2 * model))));
+  int v = f[m + 1], most = 0;
+  for (int i = 0; i < v; i++) most = std::max(most, std::abs(int(word(m + 8 + size_t(2 * v + 2 * i)))));
+  return most / 4;
+}
 
 // The 8-bit heading of a step (256 a turn, 0 north).
 int heading_byte(int dx, int dz) {
@@ -215,7 +227,7 @@ TEST_F(CourseLanes, TrafficStartsOnItsLanesWaypoints) {
         trains += model == TRAIN_FIRST;
         if (model != TRAIN_FIRST) {
           double gap = std::hypot(x - last_train_car.first, z - last_train_car.second);
-          EXPECT_GE(gap, 2 * 240 / 4) << "the train's cars stand clear of each other";
+          EXPECT_GE(gap, half_length(model) + half_length(model - 1)) << "the train's cars stand clear of each other";
           EXPECT_LT(gap, 1024) << "and close behind each other";
         }
         last_train_car = {x, z};
