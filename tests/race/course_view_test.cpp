@@ -159,6 +159,54 @@ TEST_F(CourseView, MenuLiveViewShowsTheVillageRoad) {
       << "the fields beyond";
 }
 
+// The scenery objects that the frame's passes move, as the world builder
+// registers them: on COAST ROAD's second leg the level crossing two cells
+// ahead of the start shows its two barriers (gate_objs), and from the beach
+// the lighthouse its beam (lighthouse_obj), each the entry of the leg map's
+// object of that model. The view towards the lighthouse is saved too.
+std::vector<uint16_t> gates_seen;
+uint16_t lighthouse_seen;
+picture lighthouse_shot;
+
+TEST_F(CourseView, TheCrossingsBarriersAndTheLighthouseRegisterWithTheWorld) {
+  course("SCOAST1", 1);
+  ds_set_u8(ds::detail_level, 2);
+  gates_seen.clear();
+  lighthouse_seen = 0;
+  frame_script = [](int n) {
+    if (n == SHOT_FRAME) {
+      gates_seen = {ds_u16(ds::gate_objs), ds_u16(uint16_t(ds::gate_objs + 2))};
+      // To the beach two cells west of the lighthouse's island, facing it.
+      ds_set_i32(ds::car_x, (24 * 1024 + 512) << 7);
+      ds_set_i32(ds::car_z, ((15 - 12) * 1024 + 512) << 7);
+      ds_set_u16(ds::car_heading, 0x5300);
+    }
+    if (n == SHOT_FRAME + 3) {
+      lighthouse_seen = ds_u16(ds::lighthouse_obj);
+      lighthouse_shot = {buffer_pixels(ds::view_buf_seg, VIEW_W, ds_u16(ds::view_rows)), VIEW_W, ds_u16(ds::view_rows)};
+      ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+    }
+  };
+  race_run();
+  ASSERT_EQ(frames_drawn, SHOT_FRAME + 4);
+  save("SCOAST1B_lighthouse_view", lighthouse_shot);
+
+  std::vector<uint16_t> gates;
+  uint16_t lighthouse = 0xFFFF;
+  for (uint16_t e = ds_u16(ds::obj_vehicle_count); e < ds_u16(ds::obj_count); e++) {
+    uint16_t type = ds_u16(uint16_t(ds::obj_type + 2 * e));
+    if (type == 16) gates.push_back(uint16_t(2 * e));
+    if (type == 15) lighthouse = uint16_t(2 * e);
+  }
+  ASSERT_EQ(gates.size(), 2u);
+  std::sort(gates_seen.begin(), gates_seen.end());
+  EXPECT_EQ(gates_seen, gates);
+  EXPECT_NE(lighthouse, 0xFFFF);
+  EXPECT_EQ(lighthouse_seen, lighthouse);
+  EXPECT_NE(ds_u8(ds::beam_length), 0);
+  EXPECT_NE(ds_u8(ds::gate_arm_length), 0);
+}
+
 // Over the crest of RIDGE PASS's first leg (three cells ahead of the start,
 // on the straight) with the accelerator alone: the car climbs with the road
 // and comes down again.

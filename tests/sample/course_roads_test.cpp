@@ -24,6 +24,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_course.h"
+#include "sample/sample_course_compile.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr int N = 0, E = 1, S = 2, W = 3;
 const int DROW[4] = {-1, 0, 1, 0}, DCOL[4] = {0, 1, 0, -1};
 
 // Face classes (high byte of face word 3, & 0xF8).
-constexpr int WALL_LOW = 0x08, WALL_HIGH = 0x0F, WATER = 0x70, DECK = 0xA0, FINISH = 0xF8;
+constexpr int WALL_LOW = 0x08, WALL_HIGH = 0x0F, WATER = 0x70, ROUGH = 0x90, DECK = 0xA0, FINISH = 0xF8;
 bool road_class(int k) { return (k >= 0x80 && k <= 0xA0 && k != 0x90) || k >= 0xE0; }
 
 struct face {
@@ -363,12 +364,13 @@ struct holding {
 const holding HOLDINGS[] = {
     {"~=", WATER, WATER, "water"},   {"=", DECK, DECK, "a bridge deck"}, {"F", FINISH, FINISH, "the finish line"},
     {"W", 0xE0, 0xE0, "wind"},       {"R", 0xE8, 0xE8, "rain"},          {"*", 0xF0, 0xF0, "snow"},
-    {"hbcLk", WALL_LOW, WALL_HIGH, "something solid"},
+    {"hbcLkT", WALL_LOW, WALL_HIGH, "something solid"},
+    {"rX", ROUGH, ROUGH, "the railway's bed of stones"},
 };
 
 TEST_P(CourseRoads, MapCompilesToWhatItSays) {
   const leg_world &w = *world;
-  const std::string roads = "#SF=nuvgkR*W";
+  const std::string roads = "#SF=nuvgkR*WX";
   for (int cell = 0; cell < CELLS; cell++) {
     int r = cell / COLS, c = cell % COLS;
     char ch = leg.rows[size_t(r)][size_t(c)];
@@ -417,6 +419,14 @@ TEST(CourseMaps, BadMapsAreRefused) {
       {map({{2, "S####F#"}}), levels("0000111"), "steps up or down"},
       {map({{2, "S##F#"}}), levels("00/22"), "a ramp climbs one level"},
       {map({{2, "S##F#"}}), levels("0000/"), "a ramp is a straight road"},
+      {map({{1, "..T"}, {2, "S#X#F#"}, {3, "..T"}, {6, ".TrrrrT"}}), {}, nullptr},  // railways well formed
+      {map({{2, "S#X#F#"}}), {}, "where the railway crosses a straight road"},
+      {map({{1, "..T"}, {2, "S#X#F#"}}), {}, "where the railway crosses a straight road"},
+      {map({{2, "S##F#"}, {5, ".Trr"}, {6, "...rT"}}), {}, "runs straight on"},
+      {map({{2, "S##F#"}, {5, "TTrT"}}), {}, "on one side only"},
+      {map({{2, "S##F#"}, {5, "T"}}), {}, "on one side only"},
+      {map({{1, "..T.T"}, {2, "S#X#X#F#"}, {3, "..T.T"}}), {}, "a second level crossing"},
+      {map({{2, "S##F#"}, {5, "L...L"}}), {}, "a second lighthouse"},
   };
   for (const bad &b : cases) {
     const char *rows[ROWS], *levels[ROWS] = {};
@@ -434,6 +444,46 @@ TEST(CourseMaps, BadMapsAreRefused) {
     }
     EXPECT_FALSE(ok);
     EXPECT_NE(err.find(b.says), std::string::npos) << err;
+  }
+}
+
+// The generator refuses lanes that do not join: a way out into a cell
+// without the matching way in (a road turned across, a road taken away).
+TEST(CourseMaps, LanesThatDoNotJoinAreRefused) {
+  std::vector<std::string> text(ROWS, std::string(COLS, '.'));
+  text[2].replace(0, 7, "S####F#");
+  text[1].replace(0, 4, "...T");
+  text[3].replace(0, 4, "...r");
+  text[2][3] = 'X';
+  text[4].replace(0, 4, "...T");
+  const char *rows[ROWS];
+  for (int r = 0; r < ROWS; r++) rows[r] = text[size_t(r)].c_str();
+  struct change {
+    int cell;
+    const char *what;
+    bool turn, clear;
+    const char *says;
+  };
+  const change changes[] = {
+      {0, "as compiled", false, false, nullptr},
+      {2 * COLS + 2, "a road turned across", true, false, "a cell without a way in"},
+      {2 * COLS + 4, "a road taken away", false, true, "a cell without a way in"},
+      {3 * COLS + 3, "a railway turned across", true, false, "a cell without a way in"},
+  };
+  for (const change &c : changes) {
+    SCOPED_TRACE(c.what);
+    sample_compiled_map m;
+    std::string err;
+    ASSERT_TRUE(sample_compile_map(rows, nullptr, nullptr, &m, &err)) << err;
+    if (c.turn) m.cells[c.cell].q++;
+    if (c.clear) m.cells[c.cell].plan = cell_plan{};
+    bool ok = sample_lanes_check(m, &err);
+    if (!c.says) {
+      EXPECT_TRUE(ok) << err;
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
   }
 }
 

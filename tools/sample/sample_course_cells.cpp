@@ -27,7 +27,12 @@ constexpr int PIECE = 256;
 constexpr int FIELD_PIECE = 1024;
 constexpr int CORNER_PIECE = 512;  // the ground in the corners of a junction
 constexpr int VERGE = 96;          // the verge beside a road
-constexpr int CURVE_SEGMENTS = 8;  // a quarter turn in steps of 11.25 degrees
+constexpr int CURVE_SEGMENTS = 8;
+// The railway: a rail this far either side of a track's centre and this
+// high, sleepers this long (half) every step, the bed of stones this wide
+// (half) about the line's centre.
+constexpr int RAIL_GAUGE = 24, RAIL_TOP = 4, RAIL_SLEEPER = 44, RAIL_SLEEPER_STEP = 512;
+constexpr int RAIL_BED = RAIL_TRACK + 128;  // a quarter turn in steps of 11.25 degrees
 constexpr double PI = 3.14159265358979323846;
 
 // Sprite numbers of the stage's sprite file, with their contact class.
@@ -78,8 +83,9 @@ int cell_road_height(const cell_plan &s, int z) {
 
 std::string cell_plan::key() const {
   char buf[96];
-  snprintf(buf, sizeof buf, "t%d r%d s%d f%d b%d d%d ramp%d,%d v%d side%d p%d", int(terrain), int(road), road_sides,
-           int(feature), int(building), drop_sides, ramp_south, ramp_north, variant, roadside, roadside_posts ? 1 : 0);
+  snprintf(buf, sizeof buf, "t%d r%d s%d f%d b%d d%d ramp%d,%d v%d side%d p%d rail%d", int(terrain), int(road),
+           road_sides, int(feature), int(building), drop_sides, ramp_south, ramp_north, variant, roadside,
+           roadside_posts ? 1 : 0, rail_sides);
   return buf;
 }
 
@@ -173,6 +179,16 @@ struct builder {
     bool west = s.road_sides & SIDE_W;
     switch (s.road_sides) {
       case SIDE_N | SIDE_S:
+        if (s.rail_sides) {  // the railway's bed crosses the ground beside the road
+          for (int sign : {-1, 1}) {
+            roadside_ground(sign, -H, -RAIL_BED);
+            roadside_ground(sign, RAIL_BED, H);
+            int x0 = sign * W, x1 = sign * H;
+            ground_area(K_ROUGH, C_ROCK, C_EARTH, std::min(x0, x1), std::max(x0, x1), -RAIL_BED, RAIL_BED, CORNER_PIECE,
+                        2 * RAIL_BED);
+          }
+          break;
+        }
         roadside_ground(-1, -H, H);
         roadside_ground(1, -H, H);
         break;
@@ -588,6 +604,66 @@ struct builder {
     }
   }
 
+  // ---- the railway ----------------------------------------------------------------------
+
+  // A track along a line in the frame `f` from (x, z0) to (x, z1): two rails
+  // in pieces, sleepers across them every RAIL_SLEEPER_STEP except where
+  // `bare` (a road) lies between -bare and bare.
+  void track(const frame &f, int x, int z0, int z1, int bare) {
+    std::vector<int> z = stops(cell_plan{}, z0, z1, CORNER_PIECE);
+    for (int g : {-RAIL_GAUGE, RAIL_GAUGE})
+      for (size_t i = 0; i + 1 < z.size(); i++) m.line(K_DECOR, C_CHROME, f.at(x + g, RAIL_TOP, z[i]), f.at(x + g, RAIL_TOP, z[i + 1]));
+    for (int at = z0 + RAIL_SLEEPER_STEP / 2; at < z1; at += RAIL_SLEEPER_STEP)
+      if (at < -bare || at > bare) m.line(K_DECOR, C_EARTH, f.at(x - RAIL_SLEEPER, 0, at), f.at(x + RAIL_SLEEPER, 0, at), 1);
+  }
+
+  // The railway north to south (in the frame `f`): both tracks; on open
+  // ground also its bed of stones, the grass beside it and the telegraph
+  // poles along it.
+  void railway(const frame &f, int bare) {
+    for (int x : {-RAIL_TRACK, RAIL_TRACK}) track(f, x, -H, H, bare);
+    if (bare) return;
+    ground_area(K_ROUGH, C_ROCK, C_EARTH, -RAIL_BED, RAIL_BED, -H, H, 2 * RAIL_BED, CORNER_PIECE);
+    ground_area(K_GRASS, C_GRASS, C_GRASS, -H, -RAIL_BED, -H, H, 2 * H, FIELD_PIECE);
+    ground_area(K_GRASS, C_GRASS, C_GRASS, RAIL_BED, H, -H, H, 2 * H, FIELD_PIECE);
+    poles(RAIL_BED + 240, -1536, 1536);
+  }
+
+  // The end of the line: the tracks come in from the north and join in a
+  // loop round a platform with its station house.
+  void station() {
+    field(K_GRASS, C_GRASS, C_GRASS);
+    std::vector<rail_point> loop = cell_rail_loop();
+    loop.insert(loop.begin(), {-RAIL_TRACK, H});
+    loop.push_back({RAIL_TRACK, H});
+    for (size_t i = 0; i + 1 < loop.size(); i++) {
+      rail_point a = loop[i], b = loop[i + 1];
+      double dx = b.x - a.x, dz = b.z - a.z, len = std::hypot(dx, dz);
+      int ox = round_int(-dz / len * RAIL_GAUGE), oz = round_int(dx / len * RAIL_GAUGE);
+      for (int sign : {-1, 1})
+        m.line(K_DECOR, C_CHROME, {a.x + sign * ox, RAIL_TOP, a.z + sign * oz}, {b.x + sign * ox, RAIL_TOP, b.z + sign * oz});
+      int sx = round_int(-dz / len * RAIL_SLEEPER), sz = round_int(dx / len * RAIL_SLEEPER);
+      int mx = (a.x + b.x) / 2, mz = (a.z + b.z) / 2;
+      m.line(K_DECOR, C_EARTH, {mx - sx, 0, mz - sz}, {mx + sx, 0, mz + sz}, 1);
+    }
+    // The platform inside the loop, and the station house on it.
+    const int px = 300, pz0 = -860, pz1 = -40, top = 24;
+    cm_point c[4] = {{-px, 0, pz0}, {px, 0, pz0}, {px, 0, pz1}, {-px, 0, pz1}};
+    for (int i = 0; i < 4; i++) {
+      cm_point a = c[i], b = c[(i + 1) % 4];
+      m.quad(K_WALL, C_CONCRETE, C_ROCK, a, b, {b.x, top, b.z}, {a.x, top, a.z});
+    }
+    m.quad(K_GRASS, C_CONCRETE, C_CONCRETE, {-px, top, pz0}, {px, top, pz0}, {px, top, pz1}, {-px, top, pz1});
+    house(frame{0, -520, 0}, C_BRICK, C_ROOF);
+    m.sprite(SPR_SIGN, {px - 40, 0, pz1 - 60});
+  }
+
+  void rails() {
+    if (s.rail_sides == SIDE_N) station();
+    else if (s.rail_sides == (SIDE_E | SIDE_W)) railway(frame{0, 0, 1}, W + 32);
+    else if (s.rail_sides) railway(frame{0, 0, 0}, 0);
+  }
+
   // ---- buildings ----------------------------------------------------------------------
 
   // A box of walls w wide (x), d deep (z) and tall `wall`, with windows on
@@ -665,7 +741,7 @@ struct builder {
     int top = bands * band_h;
     m.quad(K_DECOR, C_WINDOW, C_LAMP, f.at(-60, top, 60), f.at(60, top, 60), f.at(60, top + 96, -60), f.at(-60, top + 96, -60));
     m.tri(K_DECOR, C_ROOF, C_ROOF, f.at(-70, top + 96, 0), f.at(70, top + 96, 0), f.at(0, top + 200, 0));
-    m.point(K_DECOR, C_LAMP, f.at(0, top + 48, 0), 3);
+    m.point(K_DECOR, C_LAMP, f.at(0, LIGHTHOUSE_LAMP_Y, 0), 3);
   }
 
   void building() {
@@ -712,8 +788,8 @@ struct builder {
       case cm_terrain::forest: field(K_GRASS, C_GRASS, C_FOREST); break;
       case cm_terrain::sand: field(K_GRASS, C_SAND, C_SAND); break;
       default:
-        if (s.road == cm_road::none) field(K_GRASS, C_GRASS, C_GRASS);
-        else road_ground();
+        if (s.road != cm_road::none) road_ground();
+        else if (!s.rail_sides) field(K_GRASS, C_GRASS, C_GRASS);
         break;
     }
     if (s.terrain != cm_terrain::water) banks();
@@ -724,6 +800,9 @@ struct builder {
       if (s.feature == cm_feature::walls) walls();
       if (s.feature == cm_feature::village) village();
       roadside();
+      rails();
+    } else if (s.rail_sides) {
+      rails();
     } else {
       switch (s.terrain) {
         case cm_terrain::crops: furrows(C_EARTH, 6), field_edges(); break;
@@ -745,6 +824,11 @@ cell_model cell_build(const cell_plan &plan) {
   builder b{plan, {}};
   b.build();
   return b.m;
+}
+
+std::vector<rail_point> cell_rail_loop() {
+  return {{-RAIL_TRACK, 1792}, {-RAIL_TRACK, 1280}, {-RAIL_TRACK, 768}, {-420, 240}, {-700, -360}, {-560, -980}, {0, -1240},
+          {560, -980},         {700, -360},         {420, 240},         {RAIL_TRACK, 768}, {RAIL_TRACK, 1280}, {RAIL_TRACK, 1792}};
 }
 
 int cell_post_faces(const cell_plan &plan) {

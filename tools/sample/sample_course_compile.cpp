@@ -50,7 +50,14 @@ const legend_entry LEGEND[] = {
     {'R', cm_terrain::grass, cm_road::asphalt, cm_feature::rain, cm_building::none, true},
     {'*', cm_terrain::grass, cm_road::asphalt, cm_feature::snow, cm_building::none, true},
     {'W', cm_terrain::grass, cm_road::asphalt, cm_feature::wind, cm_building::none, true},
+    {'X', cm_terrain::grass, cm_road::asphalt, cm_feature::crossing, cm_building::none, true},
+    {'r', cm_terrain::grass, cm_road::none, cm_feature::none, cm_building::none, true},
+    {'T', cm_terrain::grass, cm_road::none, cm_feature::none, cm_building::none, false},
 };
+
+// The characters that carry the railway: a railway, a level crossing, the
+// end of the line.
+bool rail_char(char c) { return c == 'r' || c == 'X' || c == 'T'; }
 
 const legend_entry *legend(char c) {
   for (const legend_entry &e : LEGEND)
@@ -184,6 +191,14 @@ const sample_model_pool &sample_shared_models() {
         p.add(s);
       }
     }
+    for (uint8_t rail : {uint8_t(SIDE_N | SIDE_S), uint8_t(SIDE_N)}) {  // the railway and the end of the line
+      cell_plan r = terrain_plan(cm_terrain::grass);
+      r.rail_sides = rail;
+      p.add(r);
+    }
+    cell_plan crossing = road_plan(cm_road::asphalt, straight, cm_feature::crossing);
+    crossing.rail_sides = SIDE_E | SIDE_W;
+    p.add(crossing);
     if (int(p.plans.size()) > SAMPLE_SHARED_MODELS) {
       fprintf(stderr, "sample courses: %zu shared models\n", p.plans.size());
       abort();
@@ -240,6 +255,31 @@ struct compiler {
   bool is_road(int cell) const { return cell >= 0 && legend(at(cell))->road != cm_road::none; }
   bool is_ramp(int cell) const { return cell >= 0 && levels[0] && levels[cell / COLS][cell % COLS] == '/'; }
   bool is_water(int cell) const { return cell >= 0 && legend(at(cell))->terrain == cm_terrain::water; }
+  bool is_rail(int cell) const { return cell >= 0 && rail_char(at(cell)); }
+  int crossings = 0, lighthouses = 0;
+
+  uint8_t rail_mask(int cell) const {
+    uint8_t m = 0;
+    for (int i = 0; i < 4; i++)
+      if (is_rail(neighbour(cell, i))) m |= SAMPLE_SIDES[i];
+    return m;
+  }
+
+  // A railway runs straight on into the railway beside it; the end of the
+  // line has the railway on one side only. (Only the level crossing is also
+  // a road: road_cell puts the railway across it.)
+  bool rail_cell(int cell, sample_placed_cell &p) {
+    uint8_t mask = rail_mask(cell), shape;
+    int q;
+    bool end = p.c == 'T';
+    if (!road_shape(mask, &shape, &q) || shape != (end ? uint8_t(SIDE_N) : uint8_t(SIDE_N | SIDE_S)))
+      return fail(cell, end ? "the end of the line has the railway on one side only"
+                            : "a railway runs straight on into the railway on both sides");
+    p.plan = terrain_plan(cm_terrain::grass);
+    p.plan.rail_sides = shape;
+    p.q = q;
+    return true;
+  }
 
   uint8_t road_mask(int cell) const {
     uint8_t m = 0;
@@ -315,6 +355,13 @@ struct compiler {
     s.roadside_posts = posts_possible(s) && (cell_hash(cell) & 1);
     if (!ramp) p.q = q;
     p.plan = s;
+    if (e.feature == cm_feature::crossing) {
+      if (rail_mask(cell) != sample_turn_mask(SIDE_E | SIDE_W, q))
+        return fail(cell, "a level crossing lies where the railway crosses a straight road");
+      if (++crossings > 1) return fail(cell, "a second level crossing");
+      s.rail_sides = SIDE_E | SIDE_W;
+      p.plan = s;
+    }
     if (e.feature == cm_feature::start) {
       if (out.start >= 0) return fail(cell, "a second start");
       out.start = cell;
@@ -327,7 +374,8 @@ struct compiler {
     return true;
   }
 
-  void scenery_cell(int cell, sample_placed_cell &p, const legend_entry &e) {
+  bool scenery_cell(int cell, sample_placed_cell &p, const legend_entry &e) {
+    if (e.building == cm_building::lighthouse && ++lighthouses > 1) return fail(cell, "a second lighthouse");
     int h = cell_hash(cell);
     p.plan = terrain_plan(e.terrain, e.terrain == cm_terrain::water ? 0 : uint8_t((h >> 2) & 1));
     p.plan.building = e.building;
@@ -342,6 +390,7 @@ struct compiler {
           break;
         }
     }
+    return true;
   }
 
   // Sides that drop: land above a lower neighbour shows a bank; water shows
@@ -392,6 +441,17 @@ struct compiler {
     return true;
   }
 
+  // Joined railway cells lie on one level.
+  bool rails_join() {
+    for (int cell = 0; cell < CELLS; cell++)
+      for (int side : {1, 2}) {
+        int n = neighbour(cell, side);
+        if (is_rail(cell) && is_rail(n) && out.cells[cell].level != out.cells[n].level)
+          return fail(cell, "the railway steps up or down to its neighbour");
+      }
+    return true;
+  }
+
   bool run() {
     if (!parse() || !ramps()) return false;
     for (int cell = 0; cell < CELLS; cell++) {
@@ -399,13 +459,15 @@ struct compiler {
       const legend_entry &e = *legend(p.c);
       if (p.road) {
         if (!road_cell(cell, p, e)) return false;
-      } else {
-        scenery_cell(cell, p, e);
+      } else if (rail_char(p.c)) {
+        if (!rail_cell(cell, p)) return false;
+      } else if (!scenery_cell(cell, p, e)) {
+        return false;
       }
     }
     for (int cell = 0; cell < CELLS; cell++)
       if (!drops(cell, out.cells[cell])) return false;
-    return heights_join();
+    return heights_join() && rails_join();
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ std::vector<int> sample_road_path(const sample_compiled_map &m);
 // The lane block: 256 word offsets, one per cell model (shared and the
 // course's own; `models` null: shared only), each to the model's waypoints.
 std::vector<uint8_t> sample_lanes_file(const sample_course_models *models);
+// The lanes of a compiled map join up as the traffic follows them: every
+// branch leads to a record of its own list, every list fits a lane counter,
+// and every way out of a cell leads into a way in of the cell beside it.
+// False with a message in `err` ("row r column c: ...") when they do not.
+bool sample_lanes_check(const sample_compiled_map &m, std::string *err);
 // The heading along a world side (0 north, 0x4000 east).
 uint16_t sample_heading_of_side(int side);
 
@@ -85,8 +91,13 @@ struct sample_leg_setting {
   uint8_t sun_dir = 2;
   uint16_t wind_dir = 0x4000;
   bool menu = false;  // the scene behind the menus: no road to drive, no rivals
+  std::span<const sample_traffic> traffic;
 };
 // The leg map file: the player's car in cell `start` facing `heading`, the
-// rivals behind it, cars parked in the village streets.
+// rivals behind it, the leg's traffic (each vehicle on a waypoint of its
+// lane), cars parked in the village streets, the lighthouse's beam and the
+// level crossing's barriers. A traffic row that names no lane of its cell,
+// or a leg with more objects than the table holds, ends the program with a
+// message.
 std::vector<uint8_t> sample_leg_map_file(const sample_compiled_map &m, int start, uint16_t heading,
                                          const sample_leg_setting &set);

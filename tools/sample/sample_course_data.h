@@ -21,13 +21,22 @@
 //   R  rain begins        straight only
 //   *  snow begins        straight only
 //   W  wind begins        straight only
+//   X  a level crossing   straight only, with the railway across it (its
+//                         gates and warning lights stand beside the road)
 // A leg has one start and one finish, and a road between them.
+//
+// The railway (two tracks, trains keep to the right as cars do; each
+// railway cell joins the railway cells beside it):
+//   r  the line           straight only
+//   T  the end of the line  the railway on one side only: a station, the
+//                         tracks joined in a loop round its platform
+//   X  (above) where the line crosses a road; one a leg
 //
 // Scenery:
 //   .  grass   ,  crops   :  a ploughed field   t  trees   s  sand
 //   ~  water (a shore where it meets land)      ^  a rocky hill
 //   h  a house   b  a barn   c  a church   L  a lighthouse (facing a road
-//   beside them, if there is one)
+//   beside them, if there is one; one lighthouse a leg, its beam turning)
 //
 // Levels (optional), one character a cell: a digit is the cell's level (256
 // height units each); '/' a ramp, which carries a straight plain road ('#'
@@ -50,6 +59,24 @@
 
 constexpr int SAMPLE_MAP_COLUMNS = 32, SAMPLE_MAP_ROWS = 16;
 
+// The traffic of a leg, a row a vehicle (or a train: the locomotive and
+// its two carriages behind it): it starts in the cell at (row, column), in
+// the lane that leaves the cell towards `toward` ('N', 'E', 'S' or 'W'),
+// at the lane's waypoint `waypoint` (0 its way into the cell; a train needs
+// room for its carriages behind it), heading along the lane.
+enum class sample_vehicle : uint8_t { hatchback, van, lorry, taxi, police, police_estate, train };
+// How a vehicle chooses at a junction: it keeps to the road it is on, or
+// turns off at random.
+enum class sample_driving : uint8_t { keeps_on = 2, turns_off = 5, patrols = 7 };
+struct sample_traffic {
+  int row, column;
+  char toward;
+  uint8_t waypoint;
+  sample_vehicle what;
+  sample_driving driving;
+  uint8_t speed_class;  // 0 slowest .. 3 as fast as the rivals
+};
+
 struct sample_course_leg {
   const char *title;
   const char *rows[SAMPLE_MAP_ROWS];
@@ -57,6 +84,7 @@ struct sample_course_leg {
   bool night;
   uint8_t sun_dir;    // 0 north .. 7 north-west
   uint16_t wind_dir;  // 0 from the north, 0x4000 from the east
+  std::span<const sample_traffic> traffic;
 };
 
 struct sample_course {

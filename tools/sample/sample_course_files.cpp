@@ -37,6 +37,7 @@ const std::vector<built_course> &built_courses() {
         if (!sample_compile_map(t.rows, t.levels, &b.models, &m, &err)) course_fault(course->code, int(leg), err);
         if (m.start < 0 || m.finish < 0) course_fault(course->code, int(leg), "a leg needs a start and a finish");
         if (sample_road_path(m).empty()) course_fault(course->code, int(leg), "no road from the start to the finish");
+        if (!sample_lanes_check(m, &err)) course_fault(course->code, int(leg), err);
         b.maps.push_back(m);
       }
       out.push_back(std::move(b));
@@ -59,7 +60,8 @@ const sample_compiled_map &menu_map() {
   static const sample_compiled_map m = [] {
     sample_compiled_map out;
     std::string err;
-    if (!sample_compile_map(SAMPLE_MENU_SCENE_ROWS, nullptr, nullptr, &out, &err)) course_fault("MENUSCN", 0, err);
+    if (!sample_compile_map(SAMPLE_MENU_SCENE_ROWS, nullptr, nullptr, &out, &err) || !sample_lanes_check(out, &err))
+      course_fault("MENUSCN", 0, err);
     return out;
   }();
   return m;
@@ -83,7 +85,7 @@ std::vector<sample_file> sample_course_files() {
       const sample_compiled_map &m = b.maps[leg];
       std::string stem = code + char('A' + leg);
       sample_leg_setting set;
-      set.night = t.night, set.sun_dir = t.sun_dir, set.wind_dir = t.wind_dir;
+      set.night = t.night, set.sun_dir = t.sun_dir, set.wind_dir = t.wind_dir, set.traffic = t.traffic;
       uint16_t heading = sample_heading_of_side(m.start_side);
       files.push_back({stem + SAMPLE_LEG_MAP_TAIL, 0, sample_leg_map_file(m, m.start, heading, set)});
       files.push_back({stem + SAMPLE_SPRITES_TAIL, 0, sample_sprite_file()});

@@ -45,6 +45,10 @@ enum cm_class : uint8_t {
   K_FINISH = 0xF8,    // surface 31
   // Vehicle lamps (recoloured every frame).
   K_HEAD_LAMP = 0x28, K_TAIL_LAMP = 0x48, K_VEHICLE = 0x18,
+  // Recoloured every frame too: a police car's beacon (flashing while it
+  // gives chase) and a level crossing's warning lights (flashing while the
+  // gate is down).
+  K_BEACON = 0x50, K_CROSSING_LAMP = 0x60,
 };
 
 struct cm_point {

@@ -45,9 +45,19 @@ void lamps(cell_model &m, const sample_car_shape &c) {
   }
 }
 
-cell_model car_near(const sample_car_shape &c) {
+// A police car's beacon on its roof: a light bar, its top, front and back.
+// Its faces follow the lamps, ahead of every face that is never recoloured.
+void beacon(cell_model &m, const sample_car_shape &c, int top) {
+  const int x0 = (c.cabin_back + c.cabin_front) / 2 - 8, x1 = x0 + 16, half = c.width - 8, lit = top + 10;
+  m.quad(K_BEACON, C_PAINT_BLUE, C_PAINT_BLUE, {x0, lit, -half}, {x1, lit, -half}, {x1, lit, half}, {x0, lit, half});
+  for (int x : {x0, x1})
+    m.quad(K_BEACON, C_PAINT_BLUE, C_PAINT_BLUE, {x, top, -half}, {x, top, half}, {x, lit, half}, {x, lit, -half});
+}
+
+cell_model car_near(const sample_car_shape &c, bool with_beacon) {
   cell_model m;
   lamps(m, c);
+  if (with_beacon) beacon(m, c, c.roof);
   box(m, -c.length, c.length, 8, c.body, -c.width, c.width, c.paint, c.paint, c.paint);
   // The cabin: roof, windscreen, rear window and side windows.
   int w = c.width - 6;
@@ -66,15 +76,18 @@ cell_model car_near(const sample_car_shape &c) {
   return m;
 }
 
-cell_model car_far(const sample_car_shape &c) {
+cell_model car_far(const sample_car_shape &c, bool with_beacon) {
   cell_model m;
+  if (with_beacon) beacon(m, c, c.roof);
   box(m, -c.length, c.length, 0, c.body, -c.width, c.width, c.paint, c.paint, c.paint);
   m.quad(K_VEHICLE, C_GLASS, C_GLASS, {c.cabin_back, c.roof, -c.width}, {c.cabin_front, c.roof, -c.width},
          {c.cabin_front, c.roof, c.width}, {c.cabin_back, c.roof, c.width});
   return m;
 }
 
-std::vector<uint8_t> car_bytes(const sample_car_shape &c) { return vehicle_model{car_near(c), car_far(c)}.bytes(); }
+std::vector<uint8_t> car_bytes(const sample_car_shape &c, bool with_beacon = false) {
+  return vehicle_model{car_near(c, with_beacon), car_far(c, with_beacon)}.bytes();
+}
 
 // A van or a lorry: a cab in front of a tall box.
 std::vector<uint8_t> truck_bytes(int length, int box_top, uint8_t cab, uint8_t load) {
@@ -91,23 +104,108 @@ std::vector<uint8_t> truck_bytes(int length, int box_top, uint8_t cab, uint8_t l
   return vehicle_model{n, f}.bytes();
 }
 
+// ---- the train ----
+
+// A car of the train (its front along +X): a long body on two bogies, a
+// row of windows down each side; the locomotive has its cab's windscreen
+// and head lamps in front, the last carriage its tail lamps behind.
+enum class train_car { locomotive, carriage, last_carriage };
+constexpr int TRAIN_HALF_LENGTH = 240, TRAIN_HALF_WIDTH = 44, TRAIN_FLOOR = 24, TRAIN_ROOF = 150;
+
+std::vector<uint8_t> train_bytes(train_car kind) {
+  const int l = TRAIN_HALF_LENGTH, w = TRAIN_HALF_WIDTH, floor = TRAIN_FLOOR, roof = TRAIN_ROOF;
+  bool loco = kind == train_car::locomotive;
+  uint8_t paint = loco ? C_PAINT_RED : C_PAINT_GREEN, ends = loco ? C_PAINT_YELLOW : C_CONCRETE;
+  cell_model n, f;
+  for (int sign : {-1, 1}) {  // lamps first: the recolouring stops at the first other face
+    if (loco) n.point(K_HEAD_LAMP, C_HEAD_LAMP, {l + 1, floor + 24, sign * (w - 12)}, 1);
+    if (kind == train_car::last_carriage) n.point(K_TAIL_LAMP, C_TAIL_LAMP, {-l - 1, floor + 24, sign * (w - 12)}, 1);
+  }
+  box(n, -l, l, floor, roof, -w, w, paint, C_ROCK, ends);
+  // Windows: the cab's windscreen, or a row down each side.
+  if (loco) {
+    n.quad(K_VEHICLE, C_GLASS, C_GLASS, {l + 1, 96, -w + 8}, {l + 1, 96, w - 8}, {l + 1, 132, w - 8}, {l + 1, 132, -w + 8});
+    for (int sign : {-1, 1})
+      n.quad(K_VEHICLE, C_GLASS, C_GLASS, {l - 80, 96, sign * (w + 1)}, {l - 16, 96, sign * (w + 1)},
+             {l - 16, 132, sign * (w + 1)}, {l - 80, 132, sign * (w + 1)});
+    n.line(K_VEHICLE, C_PAINT_YELLOW, {-l + 20, 60, w + 1}, {l - 100, 60, w + 1}, 1);
+  } else {
+    const int windows = 5, span = (2 * l - 80) / windows;
+    for (int sign : {-1, 1})
+      for (int i = 0; i < windows; i++) {
+        int x0 = -l + 40 + i * span + 8, x1 = x0 + span - 16;
+        n.quad(K_VEHICLE, C_GLASS, C_GLASS, {x0, 88, sign * (w + 1)}, {x1, 88, sign * (w + 1)}, {x1, 124, sign * (w + 1)},
+               {x0, 124, sign * (w + 1)});
+      }
+  }
+  // The bogies: thick dark lines under both ends.
+  for (int x : {-l + 60, l - 60})
+    for (int sign : {-1, 1}) n.line(K_VEHICLE, C_TYRE, {x - 36, 10, sign * w}, {x + 36, 10, sign * w}, 2);
+  box(f, -l, l, 0, roof, -w, w, paint, C_ROCK, ends);
+  return vehicle_model{n, f}.bytes();
+}
+
+// ---- scenery objects (in the cell models' format) ----
+
+// The lighthouse's lamp and beam, standing at the lamp: the beam's first
+// two vertices, its far end, are what the lighthouse's turn moves round
+// the lamp every frame.
+std::vector<uint8_t> lighthouse_beam_bytes() {
+  cell_model m;
+  const int reach = SAMPLE_BEAM_LENGTH * 16, spread = 48;
+  m.tri(K_DECOR, C_YELLOW, C_WHITE, {reach, -spread, 0}, {reach, spread, 0}, {0, 0, 0});
+  m.point(K_DECOR, C_LAMP, {0, 0, 0}, 3);
+  return m.bytes();
+}
+
+// A level crossing's half barrier, standing at the foot of its post: two
+// warning lights (the first faces, recoloured while the gate is down), the
+// arm (the third face: its first two vertices are the arm's end, which the
+// gate's update swings, its fourth the pivot whose height it reads), then
+// the post, the lights' board and the crossing sign above them.
+std::vector<uint8_t> crossing_gate_bytes() {
+  cell_model m;
+  const int p = SAMPLE_GATE_PIVOT_Y, lamps = p + 72, sign_low = p + 104, sign_high = p + 152;
+  for (int x : {-14, 14}) m.point(K_CROSSING_LAMP, C_TAIL_LAMP, {x, lamps, -4}, 1);
+  double a = SAMPLE_GATE_OPEN_ANGLE * 2 * 3.14159265358979323846 / 65536;
+  int reach = int(std::lround(SAMPLE_GATE_ARM * std::sin(a))), rise = int(std::lround(SAMPLE_GATE_ARM * std::cos(a)));
+  m.quad(K_DECOR, C_BANNER_RED, C_BANNER_WHITE, {-reach, p + rise, 0}, {-reach + 8, p + rise + 8, 0}, {8, p + 8, 0},
+         {0, p, 0});
+  m.line(K_WALL, C_WHITE, {0, 0, 2}, {0, sign_high, 2}, 1);
+  m.quad(K_DECOR, C_BLACK, C_BLACK, {-28, lamps - 14, 0}, {28, lamps - 14, 0}, {28, lamps + 14, 0}, {-28, lamps + 14, 0});
+  m.line(K_DECOR, C_WHITE, {-28, sign_low, -2}, {28, sign_high, -2}, 1);
+  m.line(K_DECOR, C_WHITE, {-28, sign_high, -2}, {28, sign_low, -2}, 1);
+  return m.bytes();
+}
+
 }  // namespace
 
 std::vector<uint8_t> sample_vehicle_models_file() {
+  const sample_car_shape police = {74, 30, 26, 46, -30, 16, 42, C_POLICE_BLUE};
+  const sample_car_shape police_estate = {78, 30, 26, 48, -60, 16, 42, C_POLICE_BLUE};  // its roof runs to the back
   const std::vector<uint8_t> models[] = {
       car_bytes({62, 28, 26, 46, -42, 8, 32, C_PAINT_GREEN}),    // hatchback
       truck_bytes(80, 80, C_PAINT_WHITE, C_PAINT_WHITE),         // van
       truck_bytes(128, 112, C_PAINT_ORANGE, C_CARGO),            // lorry
-      car_bytes({74, 30, 26, 46, -30, 16, 42, C_POLICE_BLUE}),   // police
+      car_bytes(police, true),                                   // police
       car_bytes({68, 28, 26, 46, -38, 12, 36, C_PAINT_YELLOW}),  // taxi
+      train_bytes(train_car::locomotive),
+      train_bytes(train_car::carriage),
+      train_bytes(train_car::last_carriage),
+      lighthouse_beam_bytes(),
+      crossing_gate_bytes(),
+      car_bytes(police_estate, true),
   };
+  constexpr int MODELS = int(std::size(models));
   // Directory entries by model number, each the offset of one of the models.
   int slot[64];
   for (int &s : slot) s = 0;
-  slot[VEHICLE_VAN] = 1, slot[VEHICLE_LORRY] = 2, slot[17] = 3, slot[48] = 3, slot[47] = 4;
+  slot[VEHICLE_VAN] = 1, slot[VEHICLE_LORRY] = 2, slot[VEHICLE_POLICE] = 3, slot[VEHICLE_POLICE_ESTATE] = 10;
+  slot[VEHICLE_TAXI] = 4, slot[VEHICLE_LOCOMOTIVE] = 5, slot[VEHICLE_CARRIAGE] = 6, slot[VEHICLE_LAST_CARRIAGE] = 7;
+  slot[OBJECT_LIGHTHOUSE] = 8, slot[OBJECT_GATE] = 9;
   std::vector<uint8_t> v(128, 0);
-  uint16_t at[5];
-  for (int i = 0; i < 5; i++) {
+  uint16_t at[MODELS];
+  for (int i = 0; i < MODELS; i++) {
     at[i] = uint16_t(v.size());
     v.insert(v.end(), models[i].begin(), models[i].end());
   }

@@ -6,10 +6,33 @@
 #include <vector>
 
 // The directory of vehicle models (entries 0..63; every entry a valid
-// model): 4 a hatchback, 5 a van, 6 a lorry, 17 and 48 police cars, 47 the
-// car that drives in a rival's place when no rivals race.
+// model): 4 a hatchback, 5 a van, 6 a lorry, 17 a police car and 48 a
+// police estate car with their beacons, 18 a locomotive, 19 a carriage and
+// 20 the last carriage (its tail lamps), 47 the car that drives in a
+// rival's place when no rivals race (a taxi in the traffic too). Entries 15
+// and 16 are scenery placed with their cell (in the cell models' format):
+// the lighthouse's lamp and beam, and a level crossing's half barrier.
 std::vector<uint8_t> sample_vehicle_models_file();
 constexpr uint8_t VEHICLE_HATCHBACK = 4, VEHICLE_VAN = 5, VEHICLE_LORRY = 6;
+constexpr uint8_t VEHICLE_POLICE = 17, VEHICLE_POLICE_ESTATE = 48, VEHICLE_TAXI = 47;
+constexpr uint8_t VEHICLE_LOCOMOTIVE = 18, VEHICLE_CARRIAGE = 19, VEHICLE_LAST_CARRIAGE = 20;
+constexpr uint8_t OBJECT_LIGHTHOUSE = 15, OBJECT_GATE = 16;
+
+// The lighthouse's beam turns round its lamp, this long / 16 (vertex units):
+// the leg data's beam_length.
+constexpr uint8_t SAMPLE_BEAM_LENGTH = 96;
+// A half barrier: its arm turns about a pivot on its post, this long
+// (vertex units, the leg data's gate_arm_length), and lies along -X of the
+// barrier's own frame; the pivot stands this high above the road.
+constexpr uint8_t SAMPLE_GATE_ARM = 248;
+constexpr int SAMPLE_GATE_PIVOT_Y = 40;
+// The arm stands open at this angle from the upright (65536 a full turn),
+// as the gate's update sets it while no train comes.
+constexpr uint16_t SAMPLE_GATE_OPEN_ANGLE = 0x1000;
+// Where the barriers stand at a level crossing (vertex units): this far
+// before the middle of the railway, their posts this far off the road's
+// edge, one each side, each arm closing the lane that comes towards it.
+constexpr int SAMPLE_GATE_SET_BACK = 304, SAMPLE_GATE_OFF_ROAD = 16;
 
 // A car's shape (vertex units): half its length and width, the heights of
 // its body and roof, where its cabin begins and ends and where the

@@ -172,7 +172,7 @@ const message MESSAGES[SAMPLE_MESSAGES] = {
     {"Engine sound on", -1, 0},
     {"Engine sound off", -1, 0},
     {"Crashed! Press a key", -1, 0},
-    {"Finish!", -1, 0},
+    {"A rival got a ticket", -1, 0},
     {"You did 000 mph", 8, 0x1B87},
     {"Steering damaged", -1, 0},
     {"Analog joystick", -1, 0},
