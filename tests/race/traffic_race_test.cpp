@@ -72,6 +72,11 @@ TEST_F(RivalRace, RivalsDriveOffShowAndGetTheirTimes) {
   for (uint16_t rec : records) {
     int tenths = ds_u8(uint16_t(rec + 2)) + 10 * (ds_u8(uint16_t(rec + 1)) + 60 * ds_u8(rec));
     EXPECT_GT(tenths, 0) << std::hex << rec;
+    // The whole road's length, as the leg's par puts it (whole units, sixtieths).
+    uint16_t par = ds_u16(ds::leg_par);
+    EXPECT_EQ(ds_u8(uint16_t(rec + 8)), par / 60) << std::hex << rec;
+    EXPECT_EQ(ds_u8(uint16_t(rec + 9)), par % 60) << std::hex << rec;
+    EXPECT_GT(par, 0);
   }
 }
 

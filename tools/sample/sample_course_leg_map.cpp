@@ -448,7 +448,13 @@ std::vector<uint8_t> sample_leg_map_file(const sample_compiled_map &m, int start
   for (int i = 0; i < 4; i++) w.entry(ds::speed_class, i, speeds[i]);
   w.u16(ds::drift_x, 3);
   w.u16(ds::drift_z, 2);
-  w.u16(ds::leg_par, uint16_t(6 * std::max<size_t>(path.size(), 1)));  // sixtieths of the road's length
+  // A cell's road is a tenth of a kilometre: six sixtieths on the odometer.
+  uint16_t road_sixtieths = uint16_t(6 * std::max<size_t>(path.size(), 1));
+  w.u16(ds::leg_par, road_sixtieths);
+  // The rivals drive the whole road: whole kilometres in the high byte,
+  // sixtieths in the low, as their result records take it.
+  for (int i = 0; i < 2; i++)
+    w.entry(ds::rival_leg_distance, i, uint16_t((road_sixtieths / 60) << 8 | road_sixtieths % 60));
   w.u8(ds::sun_dir, set.sun_dir);
   w.u8(ds::sprite_scale_count, SAMPLE_SCALE_COUNT);
   const uint8_t day[4] = {0x09, 0x08, 0x72, 0x13}, night[4] = {0x0B, 0x07, 0x79, 0x19};
