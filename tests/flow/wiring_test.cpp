@@ -19,8 +19,6 @@ namespace {
 
 // Entries no module sets yet.
 const std::set<std::string> STILL_UNSET = {
-    // the sprites
-    "race_routines.sprites_prescale", "race_routines.sprites_frame_prepare", "race_routines.sprite_merge_draw",
     // traffic, police and rivals
     "race_routines.objects_update", "race_routines.crossing_gate_update",
     "race_routines.obj_runtime_colours_all", "race_routines.police_update",
