@@ -354,7 +354,9 @@ void sample_sprite_leg_data(uint8_t attributes[48], uint16_t successors[48]) {
 
 // ---- pre-scaling ----------------------------------------------------------------------------------
 
-const uint8_t SAMPLE_SCALE_STEPS[SAMPLE_SCALE_COUNT] = {2, 5, 8, 11, 14, 17, 20, 23};
+// Eight shrinking steps up to full size (23), then three enlarging ones for
+// the sprites nearer than their own size: 1 1/3, 1 2/3 and twice the size.
+const uint8_t SAMPLE_SCALE_STEPS[SAMPLE_SCALE_COUNT] = {2, 5, 8, 11, 14, 17, 20, 23, 31, 39, 47};
 
 void sample_scale_pattern(int step, uint8_t record[10]) {
   int n = step % 24 + 1;

@@ -35,7 +35,7 @@ void sample_sprite_leg_data(uint8_t attributes[48], uint16_t successors[48]);
 // The pre-scaled versions: the scale step of each (sprite_scale_steps) and
 // the version drawn for each wanted step 0..48 (sprite_version_map).
 extern const uint8_t SAMPLE_SCALE_STEPS[];
-constexpr int SAMPLE_SCALE_COUNT = 8;
+constexpr int SAMPLE_SCALE_COUNT = 11;
 void sample_sprite_version_map(uint8_t map[49]);
 // The pattern record of a scale step at 1E12:267E + 10 * (23 - step % 24):
 // seven bytes of column mask (first column in the top bit), then the 24-bit
