@@ -1,13 +1,13 @@
 #include "sprite_fixture.h"
 
+#include "hcd_test_support.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
-#include "sample/sample_course_things.h"
 
 void SpriteTest::SetUp() {
   RasterTest::SetUp();
   ds_set_u16(ds::gfx_mode_chosen, 19);
-  sprite_sample_load();
+  test_sample_sprites_load();
   sprite_block_set();
   sprite_camera_set();
   ds_set_u8(ds::faces_dirty, 0);
@@ -19,20 +19,6 @@ void SpriteTest::SetUp() {
   ds_set_u16(ds::spr_fixed_count, 9);
   ds_set_u8(ds::world_sprite_count, 0);
   for (uint16_t e = 0; e < 320; e++) ds_set_u16(uint16_t(ds::spr_id + 2 * e), 0);
-}
-
-void sprite_sample_load() {
-  std::vector<uint8_t> file = sample_sprite_file();
-  for (size_t i = 0; i < file.size(); i++) ds_set_u8(uint16_t(ds::sprite_file + i), file[i]);
-  uint8_t attrs[48];
-  uint16_t successors[48];
-  sample_sprite_leg_data(attrs, successors);
-  for (uint16_t i = 0; i < 48; i++) {
-    ds_set_u8(uint16_t(ds::sprite_kind_attr + i), attrs[i]);
-    ds_set_u16(uint16_t(ds::sprite_successor + 2 * i), successors[i]);
-  }
-  ds_set_u8(ds::sprite_scale_count, SAMPLE_SCALE_COUNT);
-  ds_set_u16(ds::sprite_proj_word, 64);
 }
 
 test_sprite test_sprite_solid(int w, int h, uint8_t colour) {

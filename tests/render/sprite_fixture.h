@@ -20,9 +20,6 @@ class SpriteTest : public RasterTest {
   void SetUp() override;
 };
 
-// The sample's sprite file at DS:2500 and its leg-map data (attributes,
-// successors, scale count, projection word).
-void sprite_sample_load();
 // A sprite file of our own at DS:2500: sprite n = index + 1, each row its
 // full width, pixels row after row (0 transparent); the remap table maps
 // value v to v & 15.
