@@ -199,6 +199,9 @@ uint32_t sprite_scale_setup(uint16_t n, uint8_t s, uint16_t at) {
   uint32_t w, h;
   version_size(n, &w, &h);
   if (w > MAX_BYTE || h > MAX_BYTE) return at;
+  // The DOS program looked at the room only after a whole sprite, when its
+  // versions had already been written past the block; each version is
+  // measured before it is written here.
   uint32_t end = at + VERSION_HEADER + source_height(n) + w * h;
   if (end > BLOCK_BYTES) return BLOCK_FULL;
 
