@@ -1,13 +1,18 @@
-// The block of pre-scaled sprite versions filling up at stage load: the
-// message, and every number without versions led to an empty version.
+// The block of pre-scaled sprite versions: made by both loaders of the
+// sample game's files; filling up at stage load, with the message and every
+// number without versions led to an empty version.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "flow/flow_files.h"
+#include "flow/flow_race.h"
 #include "game_fixture.h"
 #include "hcd_test_support.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "image/race_routines.h"
+#include "race_fixture.h"
 #include "render/render_sprite.h"
 
 namespace {
@@ -63,4 +68,40 @@ TEST_F(SpriteBlockFull, MessageAndEmptyVersionsAfterTheLastThatFits) {
   }
   EXPECT_GT(first_empty, 9) << "the first sprites fit";
   EXPECT_LT(first_empty, 32) << "the block ran full";
+}
+
+namespace {
+
+// The scene behind the menus and a stage of the sample game, loaded as the
+// game loads them.
+class StageSprites : public RaceCar {
+ public:
+  static int loaded_seen;  // enh_sprites_loaded calls that found the versions made
+};
+int StageSprites::loaded_seen;
+
+void block_clear() { mem_fill(uint32_t(ds_u16(ds::sprite_block_seg)) * 16, 0, BLOCK_BYTES); }
+bool tree_versions_made() {
+  uint16_t full = version_of(9, 7), twice = version_of(9, 10);
+  auto byte = [](uint16_t v, uint16_t i) { return seg_rd8(block(), uint16_t(v + i)); };
+  return byte(full, 1) == 24 && byte(full, 2) == 32 && byte(twice, 1) == 48 && byte(twice, 2) == 64;
+}
+
+}  // namespace
+
+// Both loaders pre-scale the sprite file they read, then tell the enhanced view.
+TEST_F(StageSprites, SceneAndStageLoadsPreScaleTheSampleSprites) {
+  race_routines.enh_sprites_loaded = [] { StageSprites::loaded_seen += tree_versions_made() ? 1 : 0; };
+  loaded_seen = 0;
+  ds_set_u8(ds::scene_loaded, 0);
+  shared_scene_load();
+  EXPECT_TRUE(tree_versions_made()) << "the scene behind the menus";
+  EXPECT_EQ(loaded_seen, 1);
+
+  block_clear();
+  course("SRIDGE2", 0);
+  ds_set_u8(ds::menu_view, 0);
+  stage_load_objects();
+  EXPECT_TRUE(tree_versions_made()) << "the stage";
+  EXPECT_EQ(loaded_seen, 2);
 }
