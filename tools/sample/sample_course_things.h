@@ -54,6 +54,11 @@ enum sample_sprite_colour : uint8_t {
 // that stands for it outside the 256-colour mode.
 void sample_sprite_colour(uint8_t index, uint8_t rgb[3], uint8_t *ega);
 
+// A crash's three pieces (sprites 6, 7, 8) thrown from the wreck: their X and
+// Z steps a frame, and their heights above the wheels in the 12 frames they
+// fly (three bytes a frame): thrown up, they fall back to the ground.
+void sample_debris_flight(int8_t dx[3], int8_t dz[3], uint8_t heights[36]);
+
 // The bytes the game's pre-scaling needs for the sprite file's versions
 // (the block holds 0xD000 at most).
 uint32_t sample_sprite_prescaled_size();
