@@ -22,9 +22,11 @@
 #include "flow/flow.h"
 #include "flow/flow_start.h"
 #include "gfx/vga.h"
+#include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/modules.h"
 #include "render/render.h"
+#include "sample/sample_course_things.h"
 #include "sample/sample_game.h"
 
 extern char **environ;
@@ -50,6 +52,20 @@ std::string test_sample_game_dir() {
     abort();
   }
   return dir;
+}
+
+void test_sample_sprites_load() {
+  std::vector<uint8_t> file = sample_sprite_file();
+  for (size_t i = 0; i < file.size(); i++) ds_set_u8(uint16_t(ds::sprite_file + i), file[i]);
+  uint8_t attrs[48];
+  uint16_t successors[48];
+  sample_sprite_leg_data(attrs, successors);
+  for (uint16_t i = 0; i < 48; i++) {
+    ds_set_u8(uint16_t(ds::sprite_kind_attr + i), attrs[i]);
+    ds_set_u16(uint16_t(ds::sprite_successor + 2 * i), successors[i]);
+  }
+  ds_set_u8(ds::sprite_scale_count, SAMPLE_SCALE_COUNT);
+  ds_set_u16(ds::sprite_proj_word, 64);
 }
 
 void test_load_sample_image() {

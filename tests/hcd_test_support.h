@@ -20,6 +20,10 @@ std::string test_sample_game_dir();
 
 // Loads the sample game's program image into `mem` (aborts on failure).
 void test_load_sample_image();
+// The sample's sprite file at DS:2500 and what its leg map says of the
+// sprites: attributes, successors, the number of scale steps, the
+// projection word.
+void test_sample_sprites_load();
 
 // The game program's start-up on a host already initialised (headless, with
 // a game folder) as main and game_main make it: the enhanced view off, the

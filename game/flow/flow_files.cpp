@@ -13,6 +13,7 @@
 #include "gfx/pal.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "image/race_routines.h"
 #include "sound/driver.h"
 
 namespace {
@@ -401,6 +402,8 @@ void shared_scene_load() {
   load_tail(SCENE_LANES_TAIL, ds::lane_buf_ptr);
   leg_map_file_load(scene_tail(SCENE_LEG_MAP_TAIL));
   sprite_file_load(scene_tail(SCENE_SPRITES_TAIL));
+  race_call(race_routines.sprites_prescale);
+  race_call(race_routines.enh_sprites_loaded);
 
   ds_copy_string(ds::path_0a9a_name, SCENE_MUSIC_NAME);
   music_stop(0);  // the block is about to be overwritten

@@ -6,6 +6,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
+#include "render/render_world.h"
 
 namespace {
 
@@ -27,22 +28,10 @@ constexpr uint16_t EDGE_OFFSET = 4650;        // the view-buffer byte below the 
 constexpr uint16_t EDGE_OFFSET_SMALL = 4610;  // the same in the small window
 constexpr int EDGE_WIDTH = 84;
 
-// The elevation of vertex v in view rows from the horizon: the base word and
-// the vertical table row that the height difference and the distance pick.
+// The elevation of vertex v in view rows from the horizon.
 int16_t elevation(uint16_t v) {
   uint16_t dy = uint16_t(ds_u16(uint16_t(ds::vtx_y + v)) - ds_u16(ds::cam_y));
-  uint32_t ady = uint16_t(int16_t(dy) < 0 ? -dy : dy);
-  uint32_t dist = ds_u16(uint16_t(ds::vtx_dist + v));
-  bool above = int16_t(dy) >= 0, steep = ady >= dist;
-  // Entries 0, 1, 4, 5 of the base rows and of the octant offsets.
-  uint16_t k = uint16_t((above ? 1 : 0) + (steep ? 4 : 0));
-  uint32_t s = steep ? dist : ady, l = steep ? ady : dist;
-  // j stops at the row's last word: the ratio 1 (|dy| = D) would read one past it.
-  uint32_t j = (s >> 7) < l ? 2 * ((s << 9) / l) : 1022;
-  if (j > 1022) j = 1022;
-  uint16_t offset = ds_u16(uint16_t(ds::octant_tab_offset + 2 * k));
-  uint16_t base = ds_u16(uint16_t(ds::vert_row_base + 2 * k));
-  return int16_t(base + rseg_u16(uint16_t(j + offset + rseg::vert_table_a)));
+  return elevation_of(dy, ds_u16(uint16_t(ds::vtx_dist + v)));
 }
 
 void frame_pixel(int row, int col, uint8_t colour) {
@@ -63,18 +52,20 @@ r3_dest mirror_dest() {
   return d;
 }
 
+int16_t mirror_roll_term(uint16_t sx) {
+  int8_t r = ds_i8(ds::cam_roll);
+  if (r == 0) return 0;
+  int16_t h = int16_t(int16_t(uint16_t(sx + 0x6C00)) >> 1);
+  int n = std::abs(int(r)) & 0x1F;
+  return int16_t(h >> (n > 14 ? 15 : n));
+}
+
 uint16_t mirror_x(uint16_t x) {
   return uint16_t(int16_t(uint16_t(ds_u16(ds::mirror_x_base) + MIRROR_SPAN - x)) >> 1);
 }
 
 void vertex_project_y_mirror(uint16_t v) {
-  int e = elevation(v);
-  int8_t r = ds_i8(ds::cam_roll);
-  if (r) {
-    int16_t h = int16_t(int16_t(uint16_t(ds_u16(uint16_t(ds::vtx_sx + v)) + 0x6C00)) >> 1);
-    int n = std::abs(int(r)) & 0x1F;
-    e -= h >> (n > 14 ? 15 : n);
-  }
+  int e = elevation(v) - mirror_roll_term(ds_u16(uint16_t(ds::vtx_sx + v)));
   int16_t y = int16_t(uint16_t(e - ds_u16(ds::car_pitch)));
   ds_set_i16(uint16_t(ds::vtx_my + v), int16_t((y >> 1) + VERTEX_ROW));
 }

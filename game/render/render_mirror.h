@@ -13,6 +13,9 @@ r3_dest mirror_dest();
 // The mirror x of a screen x: (mirror_x_base + 0x1600 - x) >> 1, flipped
 // left to right, 64 angle units to a mirror column.
 uint16_t mirror_x(uint16_t x);
+// The roll's tilt of a mirror row at screen x, in doubled rows:
+// ((sx + 0x6C00) >> 1) >> |r| for a roll code r != 0, whatever its sign.
+int16_t mirror_roll_term(uint16_t sx);
 // The mirror row of the vertex at offset v: vtx_my.
 void vertex_project_y_mirror(uint16_t v);
 

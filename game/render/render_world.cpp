@@ -264,18 +264,10 @@ uint16_t arctan_at(uint16_t q, uint16_t table_offset) {
 // Screen x, distance and depth key of vertex i.
 void vertex_project(uint16_t i, uint16_t cam_x4, uint16_t cam_z4, uint16_t cam_y, uint16_t heading) {
   uint16_t dx = uint16_t(word_at(ds::vtx_x, i) - cam_x4), dz = uint16_t(word_at(ds::vtx_z, i) - cam_z4);
-  uint16_t ax = abs16(dx), az = abs16(dz);
-  uint16_t k = int16_t(dx) >= 0 ? (int16_t(dz) >= 0 ? 0 : 1) : (int16_t(dz) < 0 ? 2 : 3);
-  if (ax > az) k += 4;
-  uint16_t larger = std::max(ax, az), smaller = std::min(ax, az);
-  uint16_t q = ax == az ? 511 : uint16_t(((uint32_t(smaller) << 16) / larger) >> 7);
-
-  uint16_t raw = arctan_at(q, 0);
-  uint16_t angle = arctan_at(q, word_at(ds::octant_tab_offset, k));
-  word_set(ds::vtx_sx, i, uint16_t(word_at(ds::octant_angle, k) - heading + angle));
-
-  uint16_t cs = rseg_u16(uint16_t(rseg::cosine + (raw >> 4)) & 0x3FFF);
-  uint16_t dist = cs == 0 ? 0xFFFF : uint16_t(std::min<uint32_t>((uint32_t(larger) << 16) / cs, 0xFFFF));
+  xz_projection p = project_xz(dx, dz, heading);
+  word_set(ds::vtx_sx, i, p.sx);
+  uint16_t dist = p.cosine == 0 ? 0xFFFF
+                                : uint16_t(std::min<uint32_t>((uint32_t(p.larger) << 16) / p.cosine, 0xFFFF));
   word_set(ds::vtx_dist, i, dist);
   word_set(ds::vtx_key, i, uint16_t(dist + abs16(uint16_t(word_at(ds::vtx_y, i) - cam_y))));
   word_set(ds::vtx_sy, i, NOT_PROJECTED);
@@ -465,16 +457,23 @@ void vertex_rotate(uint32_t source, uint16_t stride, int16_t *out_y, int16_t *ou
 
 // ---- projection ------------------------------------------------------------------
 
-void vertices_project() {
-  uint16_t n = ds_u16(ds::vertex_count);
-  uint16_t cam_x4 = ds_u16(ds::cam_x4), cam_z4 = ds_u16(ds::cam_z4);
-  uint16_t cam_y = ds_u16(ds::cam_y), heading = ds_u16(ds::cam_heading);
-  for (uint16_t i = 0; i < n; i++) vertex_project(i, cam_x4, cam_z4, cam_y, heading);
+xz_projection project_xz(uint16_t dx, uint16_t dz, uint16_t heading) {
+  uint16_t ax = abs16(dx), az = abs16(dz);
+  uint16_t k = int16_t(dx) >= 0 ? (int16_t(dz) >= 0 ? 0 : 1) : (int16_t(dz) < 0 ? 2 : 3);
+  if (ax > az) k += 4;
+  uint16_t larger = std::max(ax, az), smaller = std::min(ax, az);
+  uint16_t q = ax == az ? 511 : uint16_t(((uint32_t(smaller) << 16) / larger) >> 7);
+
+  uint16_t raw = arctan_at(q, 0);
+  uint16_t angle = arctan_at(q, word_at(ds::octant_tab_offset, k));
+  xz_projection p;
+  p.sx = uint16_t(word_at(ds::octant_angle, k) - heading + angle);
+  p.cosine = rseg_u16(uint16_t(rseg::cosine + (raw >> 4)) & 0x3FFF);
+  p.larger = larger;
+  return p;
 }
 
-void vertex_project_y(uint16_t v) {
-  uint16_t dy = uint16_t(ds_u16(uint16_t(ds::vtx_y + v)) - ds_u16(ds::cam_y));
-  uint16_t dist = ds_u16(uint16_t(ds::vtx_dist + v));
+int16_t elevation_of(uint16_t dy, uint16_t dist) {
   uint16_t ady = abs16(dy);
   bool above = int16_t(dy) >= 0, steep = ady >= dist;
   uint16_t k = uint16_t((above ? 1 : 0) + (steep ? 4 : 0));
@@ -485,15 +484,30 @@ void vertex_project_y(uint16_t v) {
   j = std::min<uint32_t>(j, 1022);
 
   uint16_t row = uint16_t(rseg::vert_table_a + j + word_at(ds::octant_tab_offset, k));
-  uint16_t y = uint16_t(ds_u16(ds::horizon_row) + word_at(ds::vert_row_base, k) + rseg_u16(row));
+  return int16_t(uint16_t(word_at(ds::vert_row_base, k) + rseg_u16(row)));
+}
 
+int16_t roll_shear(uint16_t sx) {
   int r = ds_i8(ds::cam_roll);
-  if (r != 0) {
-    int16_t e = int16_t(ds_u16(uint16_t(ds::vtx_sx + v)) - ds_u16(ds::view_centre_col));
-    unsigned shift = unsigned(r < 0 ? -r : r) & 0x1F;
-    int16_t t = int16_t(e >> std::min(shift, 15u));
-    y = uint16_t(r < 0 ? y + t : y - t);
-  }
+  if (r == 0) return 0;
+  int16_t e = int16_t(uint16_t(sx - ds_u16(ds::view_centre_col)));
+  unsigned shift = unsigned(r < 0 ? -r : r) & 0x1F;
+  int16_t t = int16_t(e >> std::min(shift, 15u));
+  return r < 0 ? t : int16_t(-t);
+}
+
+void vertices_project() {
+  uint16_t n = ds_u16(ds::vertex_count);
+  uint16_t cam_x4 = ds_u16(ds::cam_x4), cam_z4 = ds_u16(ds::cam_z4);
+  uint16_t cam_y = ds_u16(ds::cam_y), heading = ds_u16(ds::cam_heading);
+  for (uint16_t i = 0; i < n; i++) vertex_project(i, cam_x4, cam_z4, cam_y, heading);
+}
+
+void vertex_project_y(uint16_t v) {
+  uint16_t dy = uint16_t(ds_u16(uint16_t(ds::vtx_y + v)) - ds_u16(ds::cam_y));
+  uint16_t y = uint16_t(ds_u16(ds::horizon_row) + elevation_of(dy, ds_u16(uint16_t(ds::vtx_dist + v))));
+
+  y = uint16_t(y + roll_shear(ds_u16(uint16_t(ds::vtx_sx + v))));
   ds_set_u16(uint16_t(ds::vtx_sy + v), y);
   if (int16_t(y) < ds_i16(ds::top_row)) ds_set_u16(ds::top_row, y);
 }

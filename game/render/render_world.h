@@ -18,6 +18,20 @@ uint32_t model_emit_faces(uint32_t source, uint16_t count);
 void vertex_rotate(uint32_t source, uint16_t stride, int16_t *out_y, int16_t *out_x, int16_t *out_z);
 // Screen x, distance and depth key of every vertex.
 void vertices_project();
+// The angular projection of a point at (dx, dz) from the camera (vertex
+// scale): its screen x, and the cosine of its angle off the nearer axis with
+// the larger of |dx| and |dz|, whose quotient (larger << 16) / cosine is its
+// distance.
+struct xz_projection {
+  uint16_t sx, cosine, larger;
+};
+xz_projection project_xz(uint16_t dx, uint16_t dz, uint16_t heading);
+// The elevation in view rows (from the horizon) of a point dy above the
+// camera at distance dist: the base word and the vertical table's entry.
+int16_t elevation_of(uint16_t dy, uint16_t dist);
+// The roll's shear of a row at screen x: ((sx - view_centre_col) >> |r|),
+// negated for a positive roll code r (a shift of 15 or more leaves the sign).
+int16_t roll_shear(uint16_t sx);
 // Screen row of the vertex at offset v (2 x its index): vtx_sy, computed on demand.
 void vertex_project_y(uint16_t v);
 void face_order_reset();

@@ -19,8 +19,6 @@ namespace {
 
 // Entries no module sets yet.
 const std::set<std::string> STILL_UNSET = {
-    // the sprites
-    "race_routines.sprites_prescale", "race_routines.sprites_frame_prepare", "race_routines.sprite_merge_draw",
     // collisions and the crash
     "race_routines.near_face_hits", "race_routines.crash_start",
     "race_routines.sprite_collisions",

@@ -22,7 +22,8 @@
 //
 // What the race may write, and nothing else:
 // - the DOS blocks the leg's loads fill: stage, vehicle models, lanes, the
-//   car's models; the face block (face records, order, keys, colour remap);
+//   car's models, the pre-scaled sprites; the face block (face records,
+//   order, keys, colour remap);
 //   the view buffer and the mirror buffer that the frame draws into;
 // - the data segment's variables: everything of it but the constant tables
 //   the race only reads (READ_ONLY_DS below): the archive directory, the car
@@ -37,7 +38,8 @@
 // - the BIOS's display-start word (0040:004E), which the screen shake sets.
 // Not: the rest of the program image (the renderer's tables among it), the
 // DOS arena's control blocks, the other blocks (the course's scene of cell
-// models 0..63, the pre-scaled sprites, page 1 ...), video memory.
+// models 0..63, page 1 ...), video memory (message 26's box, shown when the
+// leg's sprites overflow their block, puts back what it covered).
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -46,12 +48,15 @@
 #include <vector>
 
 #include "flow/flow.h"
+#include "flow/flow_keys.h"
 #include "flow/flow_race.h"
 #include "flow/flow_start.h"
 #include "fuzz_files_common.h"
 #include "gfx/gfx.h"
 #include "gfx/pal.h"
 #include "host/host_test.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
 #include "image/modules.h"
 #include "image/race_routines.h"
 #include "render/render.h"
@@ -103,9 +108,19 @@ void fatal_taken_over(const char *message) {
 __attribute__((no_sanitize("coverage"))) bool may_write(uint32_t lin) { return allowed[lin] != 0; }
 
 // The driven clock of the host: every read moves it on by 20 ms, so that
-// the palette fade's waits for the vertical retrace pass at once.
+// the palette fade's waits for the vertical retrace pass at once. While a
+// message box is up (message 26 when the leg's sprites do not fit their
+// block) every read also counts a timer tick for its waits (the timer is not
+// installed here), and its wait for a key gets Enter.
 uint64_t driven_now;
-uint64_t driven_clock() { return driven_now += 20000000; }
+uint64_t driven_clock() {
+  if (ds_u8(ds::msg_box_shown)) {
+    ds_set_u16(ds::tick_count, uint16_t(ds_u16(ds::tick_count) + 1));
+    long waiting = 0;
+    if (flow_script_probe("key_wait", &waiting) && waiting) ds_set_u8(ds::last_char, KEY_ENTER);
+  }
+  return driven_now += 20000000;
+}
 
 void allow(uint32_t lin, uint32_t len, bool yes = true) {
   for (uint32_t i = 0; i < len && lin + i < MEM_SIZE; i++) allowed[lin + i] = yes ? 1 : 0;
@@ -124,7 +139,7 @@ void allowed_build() {
   std::vector<fuzz_block> blocks;
   if (!fuzz_arena_whole(&blocks)) fuzz_fail("the DOS arena is broken after the set-up");
   for (uint16_t var : {ds::stage_buf_ptr, ds::vehicle_models_ptr, ds::lane_buf_ptr, ds::object_models_ptr,
-                       ds::face_buf_ptr})
+                       ds::face_buf_ptr, ds::sprite_buf_ptr})
     allow_block_of(var, blocks);
   allow(seg_lin(ds_u16(ds::view_buf_seg), 0), VIEW_BUFFER_BYTES);
   allow(seg_lin(ds_u16(ds::mirror_buf_seg), 0), MIRROR_BUFFER_BYTES);

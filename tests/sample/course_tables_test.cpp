@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "hcd_test_support.h"
 #include "image/ds_map.h"
@@ -78,6 +80,48 @@ TEST(CourseTables, ScalePatternsKeepTheirShare) {
     int column_bits = 0;
     for (int j = 0; j < 7; j++) column_bits += __builtin_popcount(rseg_u8(uint16_t(rec + j)));
     EXPECT_EQ(column_bits, int(std::lround(56.0 * kept / 24))) << "record " << r;
+  }
+}
+
+// The version steps rise, and the version map gives each wanted step the
+// version nearest to it, within the steps listed.
+TEST(CourseTables, SpriteStepsAndVersionMap) {
+  test_load_sample_image();
+  int last = -1;
+  std::vector<int> steps;
+  for (int i = 0; i < 22; i++) {
+    int s = ds_u8(uint16_t(ds::sprite_scale_steps + i));
+    if (s <= last) break;
+    steps.push_back(s);
+    last = s;
+  }
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_LE(steps.back(), 47);
+  EXPECT_GE(steps.back(), 24) << "enlarged versions for the sprites nearer than their size";
+  for (int want = 0; want < 49; want++) {
+    int v = ds_u8(uint16_t(ds::sprite_version_map + want));
+    ASSERT_LT(v, int(steps.size()));
+    for (int s : steps) EXPECT_LE(std::abs(steps[size_t(v)] - want), std::abs(s - want)) << "wanted " << want;
+  }
+}
+
+// A crash's pieces fly out from the wheels, up, and are down again by their
+// last frame; each moves sideways every frame.
+TEST(CourseTables, CrashPiecesFlyUpAndComeDown) {
+  test_load_sample_image();
+  for (int j = 0; j < 3; j++) {
+    SCOPED_TRACE(j);
+    EXPECT_NE(ds_i8(uint16_t(ds::debris_dx + j)) | ds_i8(uint16_t(ds::debris_dz + j)), 0);
+    int top = 0, top_at = 0;
+    for (int f = 0; f < 12; f++) {
+      int y = ds_u8(uint16_t(ds::debris_y + 3 * f + j));
+      if (y > top) top = y, top_at = f;
+    }
+    EXPECT_EQ(ds_u8(uint16_t(ds::debris_y + j)), 0) << "from the wheels";
+    EXPECT_EQ(ds_u8(uint16_t(ds::debris_y + 33 + j)), 0) << "down again";
+    EXPECT_GT(top, 20);
+    EXPECT_GT(top_at, 3);
+    EXPECT_LT(top_at, 8);
   }
 }
 

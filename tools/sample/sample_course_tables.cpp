@@ -146,6 +146,14 @@ void put_sprite_steps(sample_image *img) {
   uint8_t map[49];
   sample_sprite_version_map(map);
   for (int i = 0; i < 49; i++) sample_ds_put8(img, uint16_t(ds::sprite_version_map + i), map[i]);
+  int8_t dx[3], dz[3];
+  uint8_t heights[36];
+  sample_debris_flight(dx, dz, heights);
+  for (int j = 0; j < 3; j++) {
+    sample_ds_put8(img, uint16_t(ds::debris_dx + j), uint8_t(dx[j]));
+    sample_ds_put8(img, uint16_t(ds::debris_dz + j), uint8_t(dz[j]));
+  }
+  for (int i = 0; i < 36; i++) sample_ds_put8(img, uint16_t(ds::debris_y + i), heights[i]);
 }
 
 }  // namespace

@@ -450,9 +450,26 @@ void sample_sprite_leg_data(uint8_t attributes[48], uint16_t successors[48]) {
   }
 }
 
+void sample_debris_flight(int8_t dx[3], int8_t dz[3], uint8_t heights[36]) {
+  // Each piece leaves with its own speed up and sideways; gravity takes 2.6
+  // height units a frame off the speed, and by the last frame they are down.
+  const int8_t x[3] = {-3, 2, 4}, z[3] = {2, -4, 1};
+  const double up[3] = {14.3, 12.5, 14.0};
+  for (int j = 0; j < 3; j++) {
+    dx[j] = x[j];
+    dz[j] = z[j];
+    for (int f = 0; f < 12; f++) {
+      double y = up[j] * f - 1.3 * f * f;
+      heights[3 * f + j] = uint8_t(std::clamp(int(std::lround(y)), 0, 255));
+    }
+  }
+}
+
 // ---- pre-scaling ----------------------------------------------------------------------------------
 
-const uint8_t SAMPLE_SCALE_STEPS[SAMPLE_SCALE_COUNT] = {2, 5, 8, 11, 14, 17, 20, 23};
+// Eight shrinking steps up to full size (23), then three enlarging ones for
+// the sprites nearer than their own size: 1 1/3, 1 2/3 and twice the size.
+const uint8_t SAMPLE_SCALE_STEPS[SAMPLE_SCALE_COUNT] = {2, 5, 8, 11, 14, 17, 20, 23, 31, 39, 47};
 
 void sample_scale_pattern(int step, uint8_t record[10]) {
   int n = step % 24 + 1;

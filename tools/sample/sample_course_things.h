@@ -58,7 +58,7 @@ void sample_sprite_leg_data(uint8_t attributes[48], uint16_t successors[48]);
 // The pre-scaled versions: the scale step of each (sprite_scale_steps) and
 // the version drawn for each wanted step 0..48 (sprite_version_map).
 extern const uint8_t SAMPLE_SCALE_STEPS[];
-constexpr int SAMPLE_SCALE_COUNT = 8;
+constexpr int SAMPLE_SCALE_COUNT = 11;
 void sample_sprite_version_map(uint8_t map[49]);
 // The pattern record of a scale step at 1E12:267E + 10 * (23 - step % 24):
 // seven bytes of column mask (first column in the top bit), then the 24-bit
@@ -76,6 +76,11 @@ enum sample_sprite_colour : uint8_t {
 // Each sprite colour's red, green and blue (6-bit), and the EGA colour
 // that stands for it outside the 256-colour mode.
 void sample_sprite_colour(uint8_t index, uint8_t rgb[3], uint8_t *ega);
+
+// A crash's three pieces (sprites 6, 7, 8) thrown from the wreck: their X and
+// Z steps a frame, and their heights above the wheels in the 12 frames they
+// fly (three bytes a frame): thrown up, they fall back to the ground.
+void sample_debris_flight(int8_t dx[3], int8_t dz[3], uint8_t heights[36]);
 
 // The bytes the game's pre-scaling needs for the sprite file's versions
 // (the block holds 0xD000 at most).
