@@ -57,16 +57,32 @@ bool shows_race_view(SDL_Surface *s) {
   return blue && grey && !matches(s, MAIN_MENU, std::size(MAIN_MENU));
 }
 
-// What the snapshots of a run showed: the race's view in any of them, the
-// main menu in the last.
-void read_snapshots(const std::string &snaps, bool *race_view, bool *menu_last) {
+// Rain in the classic view: the sky turned grey and, left of the mirror, the
+// light grey of falling streaks and of drops on the windscreen.
+bool shows_rain(SDL_Surface *s) {
+  int streaks = 0, blue = 0;
+  for (int y = 10; y < 60; y++)
+    for (int x = 0; x < 160; x++) {
+      rgb c;
+      if (!snapshot_pixel(s, x, y, &c)) return false;
+      streaks += near(c, GREY);
+      blue += c.b > c.r + 60;
+    }
+  return streaks >= 40 && blue < 160 * 50 / 10;
+}
+
+// What the snapshots of a run showed: the race's view in any of them, rain
+// in any of them, the main menu in the last.
+void read_snapshots(const std::string &snaps, bool *race_view, bool *menu_last, bool *rain = nullptr) {
   std::set<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(snaps)) names.insert(entry.path().string());
   *race_view = *menu_last = false;
+  if (rain) *rain = false;
   for (const std::string &name : names) {
     SDL_Surface *s = SDL_LoadBMP(name.c_str());
     if (!s) continue;
     *race_view = *race_view || shows_race_view(s);
+    if (rain) *rain = *rain || shows_rain(s);
     *menu_last = matches(s, MAIN_MENU, std::size(MAIN_MENU));
     SDL_DestroySurface(s);
   }
@@ -92,6 +108,7 @@ struct race_run {
   std::vector<log_line> log;
   bool race_view;  // a snapshot shows the race's classic view
   bool menu_last;  // the last snapshot shows the main menu
+  bool rain;       // a snapshot shows rain falling in the classic view
 };
 
 race_run run_race(const std::string &course, const std::string &keys, const std::vector<std::string> &env_more) {
@@ -107,7 +124,7 @@ race_run run_race(const std::string &course, const std::string &keys, const std:
   race_run r;
   r.result = test_run({HCD_GAME_BIN, "--game-dir", dir, "--classic", "--course", course, "--frame-ticks", "1"}, env);
   r.log = read_race_log(logs + "/race.csv", &r.header);
-  read_snapshots(snaps, &r.race_view, &r.menu_last);
+  read_snapshots(snaps, &r.race_view, &r.menu_last, &r.rain);
   test_remove_tree(logs);
   test_remove_tree(dir);
   return r;
@@ -162,6 +179,32 @@ TEST(RaceRun, StraightCourseToTheFinishThenTheNextLegThenBackToTheMenus) {
   EXPECT_EQ(finish->surface, 31);
   // Then the second leg begins, from its frame 0, with a new car.
   expect_drives(r.log, 1, 150);
+  expect_quit_through_the_menus(r);
+}
+
+// U eight times, on frames 3, 5, .. 17 of the leg, while the accelerator is held.
+std::string rain_keys() {
+  std::string keys;
+  for (int i = 0; i < 8; i++) keys += (i ? ",@leg_frame>=" : "@leg_frame>=") + std::to_string(3 + 2 * i) + ",0:16";
+  return keys;
+}
+
+// The debug keys' rain, then the headlights and the wipers, each typed on a
+// frame of its own (the race takes the last key typed in a frame): the rain
+// falls over the view and on the glass, and the race drives on to the menus.
+TEST(RaceRun, RainHeadlightsAndWipersFromTheKeys) {
+  race_run r = run_race("SRIDGE2", race_keys(rain_keys() + ",@leg_frame>=19,0:23,@leg_frame>=21,0:11,@leg_frame>=150"),
+                        {"HCD_DEBUG_KEYS=1"});
+  expect_drives(r.log, 0, 140);
+  EXPECT_TRUE(r.rain) << "rain streaks and drops in a snapshot of the race";
+  expect_quit_through_the_menus(r);
+}
+
+// Without the debug keys the same keys change no weather.
+TEST(RaceRun, NoRainWithoutTheDebugKeys) {
+  race_run r = run_race("SRIDGE2", race_keys(rain_keys() + ",@leg_frame>=150"), {});
+  EXPECT_FALSE(r.rain);
+  EXPECT_TRUE(r.race_view);
   expect_quit_through_the_menus(r);
 }
 
