@@ -39,6 +39,7 @@ constexpr double PI = 3.14159265358979323846;
 constexpr uint16_t SPR_TREE = 0x6000 | 9, SPR_FIR = 0x6000 | 10, SPR_SIGN = 0x6000 | 12;
 constexpr uint16_t SPR_HAY = 0x2000 | 17, SPR_FLOWERS = 18, SPR_BUSH = 0x2000 | 19, SPR_ROCK = 0x6000 | 20;
 constexpr uint16_t SPR_CLOUD = 0x40 | 13;  // drifts along Z
+constexpr uint16_t SPR_YOUNG_FIR = 0x2000 | 29, SPR_MILESTONE = 24;
 
 int round_int(double v) { return int(std::lround(v)); }
 
@@ -571,9 +572,13 @@ struct builder {
       if (s.roadside == 1) {
         for (int z : {-1536, -512, 512, 1536}) tree(-far, z, 160 + (z & 0x300) / 16);
         fence(near, -H, near, H);
+        m.sprite(SPR_BUSH, ground(near + 240, -1024));
+        m.sprite(SPR_YOUNG_FIR, ground(near + 520, 1024));
       } else {
         poles(-near, -1536, 1536);
         hedge(near, -H, near, H);
+        m.sprite(SPR_TREE, ground(near + 560, s.variant ? 1024 : -1024));
+        m.sprite(SPR_MILESTONE, ground(-W - 140, 0));
       }
     } else if (s.road_sides == (SIDE_S | SIDE_E)) {
       if (s.roadside == 1) {
@@ -581,6 +586,8 @@ struct builder {
           cm_point p = arc(H + far, a);
           tree(p.x, p.z, 176);
         }
+        cm_point bush = arc(H - far, 45);
+        m.sprite(SPR_BUSH, ground(bush.x, bush.z));
       } else {
         cm_point last = arc(H + near, 0);
         for (double a : {30.0, 60.0, 90.0}) {
