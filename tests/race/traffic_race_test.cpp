@@ -11,6 +11,7 @@
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "race_fixture.h"
+#include "race_pictures.h"
 
 namespace {
 
@@ -81,3 +82,43 @@ TEST_F(RivalRace, RivalsDriveOffShowAndGetTheirTimes) {
 }
 
 }  // namespace
+
+// ---- the level crossing ------------------------------------------------------------------------
+
+struct gate_watch {
+  int frames, lowered_at, down_at, raised_at;  // first frame of each, -1 before
+  int train_min;                               // nearest train distance the gate saw
+};
+gate_watch gate;
+
+// The player waits a cell before the crossing (the start is two cells
+// before it; a train shows only within the nearest detail distance), with
+// traffic moving as after the first gear; the train comes along the line.
+void gate_frame(uint32_t) {
+  if (gate.frames == 0) ds_set_i32(ds::car_z, ds_i32(ds::car_z) + (1024 << 7));
+  ds_set_u8(ds::gear_changed, 1);
+  uint8_t angle = ds_u8(ds::gate_angle);
+  if (angle != 0 && gate.lowered_at < 0) gate.lowered_at = gate.frames;
+  if (angle == 64 && gate.down_at < 0) {
+    gate.down_at = gate.frames;
+    uint16_t rows = ds_u16(ds::view_rows);
+    save("SCOAST1B_train_at_the_crossing", {buffer_pixels(ds::view_buf_seg, VIEW_W, rows), VIEW_W, rows});
+  }
+  if (angle == 0 && gate.down_at >= 0 && gate.raised_at < 0) gate.raised_at = gate.frames;
+  if (ds_u16(ds::gate_train_dist) != 0xFFFF) gate.train_min = std::min<int>(gate.train_min, ds_u16(ds::gate_train_dist));
+  if (++gate.frames == 1500 || gate.raised_at >= 0) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+}
+
+TEST_F(RivalRace, TheGateLowersForTheTrainAndRisesBehindIt) {
+  ds_set_u8(ds::rivals_on, 0);
+  ds_set_u8(ds::detail_level, 2);  // vehicles show up to 1792 units away
+  course("SCOAST1", 1);
+  gate = {0, -1, -1, -1, 0xFFFF};
+  race_frame_watch(gate_frame);
+  race_run();
+  EXPECT_NE(ds_u16(ds::gate_objs), 0xFFFF) << "the crossing's gates are in the scene";
+  ASSERT_GE(gate.lowered_at, 0) << "the gate never moved in " << gate.frames << " frames";
+  EXPECT_GT(gate.down_at, gate.lowered_at) << "it goes down over several frames";
+  EXPECT_LE(gate.train_min, 96) << "the train passed the crossing";
+  EXPECT_GT(gate.raised_at, gate.down_at) << "and the gate came up behind it";
+}
