@@ -1,10 +1,12 @@
 // One frame of the classic 3D view (frame_update + frame_draw, the enhanced
 // view off) in a race on the sample game, at its busiest place: the road
 // cell and heading of the sample courses' legs where the world builder emits
-// the most faces. Goal: under 0.5 ms a frame, next to the 96 ms that a frame
-// of 14 timer ticks lasts. World building (a forced rebuild) and the drawing
-// pass are timed alone too, and so are the frame's other steps, to show where
-// the time goes.
+// the most faces, with the leg's traffic moving, its sprites, objects and the
+// windscreen in the frame; and the same place on a rainy night (rain at its
+// heaviest, headlights and wipers on). Goal: under 0.25 ms a frame, next to
+// the 96 ms that a frame of 14 timer ticks lasts. World building (a forced
+// rebuild) and the drawing pass are timed alone too, and so are the frame's
+// other steps, to show where the time goes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -36,14 +38,18 @@
 #include "render/render_world.h"
 #include "sample/sample_course.h"
 #include "sample/sample_game.h"
+#include "render/render_object.h"
+#include "render/render_overlay.h"
+#include "sim/sim_controls.h"
 #include "sim/sim_physics.h"
+#include "sim/sim_traffic.h"
 #include "sound/api.h"
 
 namespace {
 
 // A frame of 14 timer ticks, as the race loop paces it by default.
 constexpr double FRAME_TICKS_S = 14 * 8192.0 / 1193182.0;
-constexpr double GOAL_S = 0.0005;
+constexpr double GOAL_S = 0.00025;
 constexpr int HEADINGS = 8;           // the eight direction classes of the world builder
 constexpr int SETTLE_FRAMES = 30;     // frames for the car to come to rest where it was put
 constexpr uint8_t MAX_DETAIL = 2;
@@ -133,8 +139,9 @@ int course_index(const std::string &code) {
   return -1;
 }
 
-// The world builder's face count from the middle of every road cell of
-// every leg in each of its eight direction classes; the most wins.
+// The face count of the world and the vehicles from the middle of every
+// road cell of every leg in each of its eight direction classes; the most
+// wins.
 place busiest_place(uint8_t detail) {
   place best;
   for (const sample_leg_info &leg : sample_course_legs()) {
@@ -149,6 +156,7 @@ place busiest_place(uint8_t detail) {
         ds_set_u16(ds::cam_heading, uint16_t(h * 0x2000));
         ds_set_u16(ds::built_cell, 0xFFFF);
         world_build_visible();
+        objects_update();  // the vehicles in range, standing where the leg puts them
         if (ds_u16(ds::face_count) > best.faces) {
           best = {uint16_t(course), leg.leg, cell, uint16_t(h * 0x2000), ds_u16(ds::face_count),
                   leg.course_code + " leg " + std::to_string(leg.leg + 1) + " \"" + leg.title + "\""};
@@ -181,6 +189,9 @@ bool car_at(const place &p) {
   if (road == 0) return false;
   ds_set_u16(ds::spr_y, uint16_t(ds_u16(ds::eye_height) + road));
   car_leg_reset();
+  // A new car empties the frame's sprite list: the world is built again,
+  // as on a leg's first frame, and lists them anew.
+  ds_set_u16(ds::built_cell, 0xFFFF);
   for (int i = 0; i < SETTLE_FRAMES; i++) frame();
   return ds_u16(ds::spr_x) == x && ds_u16(ds::spr_z) == z && ds_u16(ds::ground_y) != 0;
 }
@@ -207,9 +218,14 @@ bool busy_race(benchmark::State &state, uint8_t detail, bool mirror) {
     state.SkipWithError("the car did not come to rest on the road");
     return false;
   }
-  char label[160];
-  snprintf(label, sizeof label, "%s, cell %d (col %d row %d), heading %04X, %u faces %u vertices", p.what.c_str(),
-           p.cell, p.cell % 32, p.cell / 32, p.heading, ds_u16(ds::face_count), ds_u16(ds::vertex_count));
+  ds_set_u8(ds::gear_changed, 1);  // the traffic moves, as once the car has engaged a gear
+  int vehicles = 0;
+  for (uint16_t e = 0; e < ds_u16(ds::obj_vehicle_count) && e < 160; e++)
+    vehicles += ds_u16(uint16_t(ds::obj_fcount + 2 * e)) != 0;
+  char label[200];
+  snprintf(label, sizeof label, "%s, cell %d (col %d row %d), heading %04X, %u faces %u vertices %u sprites %d vehicles",
+           p.what.c_str(), p.cell, p.cell % 32, p.cell / 32, p.heading, ds_u16(ds::face_count),
+           ds_u16(ds::vertex_count), ds_u16(ds::sprite_list_count), vehicles);
   state.SetLabel(label);
   return true;
 }
@@ -223,14 +239,14 @@ double cpu_seconds() {
 }
 
 // The time of one frame in microseconds, how many such frames fit into the
-// 96 ms of a 14-tick frame, and how many into the goal of 0.5 ms (at least
+// 96 ms of a 14-tick frame, and how many into the goal of 0.25 ms (at least
 // 1 meets it).
 void frame_counters(benchmark::State &state, double cpu_s) {
   double frame_s = state.iterations() ? cpu_s / double(state.iterations()) : 0;
   if (frame_s <= 0) return;
   state.counters["frame_us"] = frame_s * 1e6;
   state.counters["96ms/frame"] = FRAME_TICKS_S / frame_s;
-  state.counters["0.5ms/frame"] = GOAL_S / frame_s;
+  state.counters["0.25ms/frame"] = GOAL_S / frame_s;
 }
 
 // The whole classic frame: range(0) the detail level, range(1) the mirror.
@@ -246,6 +262,22 @@ BENCHMARK(BM_classic_frame)
     ->Args({2, 0})
     ->Args({0, 0})
     ->Unit(benchmark::kMicrosecond);
+
+// The same frame on a rainy night: the heaviest rain over the view and on
+// the glass, the headlights' beams and the wipers sweeping.
+void BM_classic_frame_rainy_night(benchmark::State &state) {
+  if (!busy_race(state, MAX_DETAIL, true)) return;
+  ds_set_u8(ds::rain_level, 8);
+  ds_set_u8(ds::weather_on, 1);
+  ds_set_u8(ds::headlights_on, 1);
+  ds_set_u8(ds::wipers_on, 1);
+  ds_set_u8(ds::debug_keys, 1);
+  if (!ds_u8(ds::debug_night)) key_debug_night();  // the night's sky and colours
+  double t0 = cpu_seconds();
+  for (auto _ : state) frame();
+  frame_counters(state, cpu_seconds() - t0);
+}
+BENCHMARK(BM_classic_frame_rainy_night)->Unit(benchmark::kMicrosecond);
 
 // A frame after a rebuild: the world built anew and the full quicksort.
 void BM_classic_frame_rebuilt(benchmark::State &state) {
@@ -266,6 +298,9 @@ void BM_step(benchmark::State &state, void (*step)()) {
   for (auto _ : state) step();
 }
 
+// The frame's sprite list, projected, sorted and animated.
+void sprites_prepare() { race_call(race_routines.sprites_frame_prepare); }
+
 // The visible world built anew, as on entering a new cell or direction class.
 void world_rebuild() {
   ds_set_u16(ds::built_cell, 0xFFFF);
@@ -282,5 +317,12 @@ BENCHMARK_CAPTURE(BM_step, sky_ground, sky_ground_draw)->Unit(benchmark::kMicros
 // behind into the mirror), over the sky of the last frame.
 BENCHMARK_CAPTURE(BM_step, draw_faces, draw_faces_and_sprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_step, mirror_frame, mirror_frame_draw)->Unit(benchmark::kMicrosecond);
+// The living course's share: the vehicles (parked and moving) into the frame,
+// the frame's sprite list projected, sorted and animated, the run-time face
+// colours, and the windscreen (dry, by day: the dashboard's edge and blades).
+BENCHMARK_CAPTURE(BM_step, objects_update, objects_update)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_step, sprites_prepare, sprites_prepare)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_step, runtime_colours, obj_runtime_colours_all)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_step, cockpit_overlays, cockpit_overlays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
