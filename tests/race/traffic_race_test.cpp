@@ -1,9 +1,13 @@
-// The rivals in a race of the sample game: they wait at the start until the
-// player drives off, then drive their lanes and show in the frame's scene;
-// at the end of the leg their times go into their result records.
+// The living course in races of the sample game: the rivals wait at the
+// start until the player drives off, then drive their lanes and show in the
+// frame's scene, and at the end of the leg their times go into their result
+// records; the train lowers the level crossing's gate; a police car chases
+// a speeder, its beacon flashing, and gives a ticket.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "flow/flow.h"
 #include "flow/flow_files.h"
@@ -83,6 +87,9 @@ TEST_F(RivalRace, RivalsDriveOffShowAndGetTheirTimes) {
 
 }  // namespace
 
+// The rest of the sample's living course, in the same race set-up.
+using LivingCourse = RivalRace;
+
 // ---- the level crossing ------------------------------------------------------------------------
 
 struct gate_watch {
@@ -109,7 +116,7 @@ void gate_frame(uint32_t) {
   if (++gate.frames == 1500 || gate.raised_at >= 0) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
 }
 
-TEST_F(RivalRace, TheGateLowersForTheTrainAndRisesBehindIt) {
+TEST_F(LivingCourse, TheGateLowersForTheTrainAndRisesBehindIt) {
   ds_set_u8(ds::rivals_on, 0);
   ds_set_u8(ds::detail_level, 2);  // vehicles show up to 1792 units away
   course("SCOAST1", 1);
@@ -121,4 +128,63 @@ TEST_F(RivalRace, TheGateLowersForTheTrainAndRisesBehindIt) {
   EXPECT_GT(gate.down_at, gate.lowered_at) << "it goes down over several frames";
   EXPECT_LE(gate.train_min, 96) << "the train passed the crossing";
   EXPECT_GT(gate.raised_at, gate.down_at) << "and the gate came up behind it";
+}
+
+// ---- a police car and a speeder -------------------------------------------------------------
+
+struct chase_watch {
+  uint16_t police;  // the police car's entry
+  int frames, pursuit_at, ticket_at;
+  std::set<uint8_t> beacon;  // the colours the police cars' beacons flashed in
+  uint8_t flash_message;     // the message flashed with the ticket
+  int8_t dx, dz;             // the police car's last direction of travel
+};
+chase_watch chase;
+
+// Every frame the player's car is put just ahead of the police car on its
+// lane, facing the same way and going fast: a speeder with the police on
+// its tail.
+void chase_frame(uint32_t) {
+  ds_set_u8(ds::gear_changed, 1);
+  uint16_t e = chase.police;
+  uint16_t type = entry_word(ds::obj_type, e);
+  if (type & 0x4000 && chase.pursuit_at < 0) chase.pursuit_at = chase.frames;
+  if (chase.pursuit_at >= 0 && chase.ticket_at < 0) chase.beacon.insert(ds_u8(ds::strobe_colour));
+  if (ds_u8(ds::tickets) && chase.ticket_at < 0) {
+    chase.ticket_at = chase.frames;
+    chase.flash_message = ds_u8(ds::flash_message);
+  }
+  uint16_t step = entry_word(ds::veh_step, e);
+  if (step) chase.dx = int8_t(step), chase.dz = int8_t(step >> 8);
+  double len = std::max(1.0, std::hypot(double(chase.dx), double(chase.dz)));
+  int32_t x = int32_t(entry_word(ds::obj_x, e)) + int32_t(std::lround(160 * chase.dx / len));
+  int32_t z = int32_t(entry_word(ds::obj_z, e)) + int32_t(std::lround(160 * chase.dz / len));
+  ds_set_i32(ds::car_x, x << 7);
+  ds_set_i32(ds::car_z, z << 7);
+  uint16_t heading = uint16_t(uint8_t((entry_word(ds::obj_heading, e) >> 8) + 64) << 8);
+  ds_set_u16(ds::car_heading, heading);
+  ds_set_u16(ds::travel_heading, heading);
+  ds_set_i32(ds::car_speed, 150000);
+  if (++chase.frames == 300 || chase.ticket_at >= 0) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+}
+
+TEST_F(LivingCourse, ThePoliceChaseASpeederAndGiveATicket) {
+  ds_set_u8(ds::rivals_on, 0);
+  ds_set_u8(ds::detail_level, 2);
+  course("SRIDGE2", 0);
+  chase = {};
+  chase.pursuit_at = chase.ticket_at = -1;
+  race_frame_watch(chase_frame);
+  leg_set_up();
+  for (uint16_t e = 1; e < ds_u16(ds::obj_moving_count); e++)
+    if ((entry_word(ds::obj_type, e) & 0x3F) == 17) chase.police = e;
+  ASSERT_NE(chase.police, 0) << "MILL VALLEY has a police car";
+  race_run();
+  EXPECT_GE(chase.pursuit_at, 0) << "the police car gave chase";
+  EXPECT_GT(chase.ticket_at, chase.pursuit_at) << "and gave the speeder a ticket";
+  EXPECT_GE(chase.ticket_at - chase.pursuit_at, 29) << "after 30 frames right behind";
+  EXPECT_EQ(chase.flash_message, 33);
+  EXPECT_EQ(ds_u8(ds::tickets), 1);
+  EXPECT_EQ(entry_word(ds::obj_type, chase.police) & 0x4000, 0) << "the pursuit ended with the ticket";
+  EXPECT_GE(chase.beacon.size(), 2u) << "the beacon flashed through the chase";
 }
