@@ -606,19 +606,9 @@ namespace {
 
 void menu_view_setup() { leg_set_up(); }
 
-// The car on the start object turns with the menu's heading byte (the
-// object pass turns the heading shown towards it); the car's own headings
-// follow the heading aimed at.
-void menu_car_turn() {
-  uint8_t aim = ds_u8(ds::obj_heading);
-  uint16_t heading = uint16_t(uint8_t(aim + 64) << 8);
-  ds_set_u16(ds::car_heading_view, heading);
-  ds_set_u16(ds::travel_heading, heading);
-  ds_set_u16(ds::car_heading, heading);
-}
-
+// The car on the start object turns as the object pass turns its heading
+// towards the menu's heading byte.
 void menu_view_frame() {
-  menu_car_turn();
   frame_update();
   frame_draw();
   view_present();

@@ -671,13 +671,13 @@ TEST_F(RaceLoad, MenuLiveViewSetUpAndFrames) {
   EXPECT_EQ(ds_u32(ds::rival_state), 0x22AF002Fu);
   ds_set_u8(ds::chase_view, 1);
   uint16_t frame = ds_u16(ds::frame_count);
-  // The turning car: the heading shown follows the heading aimed at, 8 a
-  // frame, and takes it when within -4..3 (aims 0x10, 0x12, ... at the frames).
+  // The turning car: the object pass turns the heading shown towards the
+  // heading aimed at, 8 a frame, and takes it when within -4..3 (aims 0x10,
+  // 0x12, ... at the frames); the menu's frame does nothing more to it.
   const uint8_t shown[6] = {0x08, 0x10, 0x18, 0x16, 0x18, 0x1A};
   for (int pass = 0; pass < 6; pass++) {
     menu_view_hooks.frame();
     EXPECT_EQ(ds_u8(uint16_t(ds::obj_heading + 1)), shown[pass]) << pass;
-    EXPECT_EQ(ds_u16(ds::car_heading_view), uint16_t((0x10 + 2 * pass + 64) << 8));
     ds_set_u8(ds::obj_heading, uint8_t(ds_u8(ds::obj_heading) + 2));
   }
   EXPECT_EQ(ds_u16(ds::frame_count), uint16_t(frame + 6));
