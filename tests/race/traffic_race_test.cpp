@@ -16,6 +16,7 @@
 #include "image/mem.h"
 #include "race_fixture.h"
 #include "race_pictures.h"
+#include "sim/sim_controls.h"
 
 namespace {
 
@@ -146,6 +147,9 @@ chase_watch chase;
 // its tail.
 void chase_frame(uint32_t) {
   ds_set_u8(ds::gear_changed, 1);
+  if (chase.frames == 0) key_mirror();  // R: the police car in the mirror
+  if (chase.frames == 20)
+    save("SRIDGE2A_police_in_the_mirror", {buffer_pixels(ds::mirror_buf_seg, MIRROR_W, MIRROR_H), MIRROR_W, MIRROR_H});
   uint16_t e = chase.police;
   uint16_t type = entry_word(ds::obj_type, e);
   if (type & 0x4000 && chase.pursuit_at < 0) chase.pursuit_at = chase.frames;
