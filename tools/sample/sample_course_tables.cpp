@@ -110,12 +110,15 @@ struct rgb6 {
 // Day and night shades of codes 0..15. By day code 7 shows as 8 and 8 as 0,
 // snow shows the vegetation as 7; so 7's day shade is snow and its night
 // shade a lit window, 8's day shade dark glass and its night shade a lamp.
+// The headlights OR 8 into the picture: the asphalt's night shade (code 9)
+// then shows as code 13's, the concrete's, kept light enough at night for
+// the beams to light the road.
 const rgb6 CODE_SHADES[16][2] = {
     {{2, 2, 2}, {0, 0, 0}},       {{10, 24, 44}, {2, 5, 14}},   {{18, 40, 12}, {4, 10, 6}},
     {{8, 26, 10}, {2, 7, 4}},     {{44, 14, 10}, {12, 4, 5}},   {{30, 28, 32}, {8, 8, 11}},
     {{32, 22, 12}, {9, 6, 5}},    {{58, 60, 63}, {62, 52, 22}}, {{14, 18, 24}, {63, 42, 14}},
     {{22, 22, 24}, {6, 6, 8}},    {{30, 46, 16}, {7, 12, 6}},   {{52, 46, 30}, {13, 12, 10}},
-    {{42, 24, 16}, {11, 7, 6}},   {{42, 42, 40}, {11, 11, 13}}, {{58, 50, 12}, {16, 14, 6}},
+    {{42, 24, 16}, {11, 7, 6}},   {{42, 42, 40}, {19, 19, 21}}, {{58, 50, 12}, {16, 14, 6}},
     {{62, 62, 62}, {28, 30, 38}},
 };
 // Codes 16..31: paints and lamps, the same by day and at night.
