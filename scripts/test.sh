@@ -51,8 +51,10 @@ fi
 # edges covered there: fuzz_loader 59 in mem.cpp; fuzz_lzw 35 and fuzz_rle
 # 26 in pic.cpp; fuzz_instr 99 in driver.cpp and 67 in adlib.cpp;
 # fuzz_music 91 in driver.cpp; fuzz_sfx 80 in sfx.cpp; fuzz_playdisk 45,
-# fuzz_lst 19 and fuzz_score 21 in flow_files.cpp; fuzz_leg 211 in
-# render_world.cpp, 366 in render_raster.cpp, 177 in sim_physics.cpp. A
+# fuzz_lst 19 and fuzz_score 21 in flow_files.cpp; fuzz_leg 230 in
+# render_world.cpp, 380 in render_raster.cpp, 180 in sim_physics.cpp, 180 in
+# render_sprite.cpp, 89 in render_sprite_scale.cpp, 92 in
+# render_object.cpp, 41 in render_overlay.cpp, 269 in sim_traffic.cpp. A
 # target that covers no edge of one of its files fails.
 fuzz_reach() {  # name: the files that the target must reach
   case "$1" in
@@ -62,7 +64,9 @@ fuzz_reach() {  # name: the files that the target must reach
     fuzz_music) echo game/sound/driver.cpp ;;
     fuzz_sfx) echo game/sound/sfx.cpp ;;
     fuzz_playdisk | fuzz_lst | fuzz_score) echo game/flow/flow_files.cpp ;;
-    fuzz_leg) echo game/render/render_world.cpp game/render/render_raster.cpp game/sim/sim_physics.cpp ;;
+    fuzz_leg) echo game/render/render_world.cpp game/render/render_raster.cpp game/sim/sim_physics.cpp \
+      game/render/render_sprite.cpp game/render/render_sprite_scale.cpp game/render/render_object.cpp \
+      game/render/render_overlay.cpp game/sim/sim_traffic.cpp ;;
     *) echo "$1: no row in fuzz_reach (scripts/test.sh)" >&2; return 1 ;;
   esac
 }
