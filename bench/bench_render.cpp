@@ -1,8 +1,9 @@
 // One frame of the classic 3D view (frame_update + frame_draw, the enhanced
 // view off) in a race on the sample game, at its busiest place: the road
 // cell and heading of the sample courses' legs where the world builder emits
-// the most faces, with the leg's traffic moving, its sprites, objects and the
-// windscreen in the frame; and the same place on a rainy night (rain at its
+// the most faces, with the leg's vehicles in range (standing, as before the
+// first gear, so that every frame shows the same scene), its sprites,
+// objects and the windscreen in the frame; and the same place on a rainy night (rain at its
 // heaviest, headlights and wipers on). Goal: under 0.25 ms a frame, next to
 // the 96 ms that a frame of 14 timer ticks lasts. World building (a forced
 // rebuild) and the drawing pass are timed alone too, and so are the frame's
@@ -218,7 +219,6 @@ bool busy_race(benchmark::State &state, uint8_t detail, bool mirror) {
     state.SkipWithError("the car did not come to rest on the road");
     return false;
   }
-  ds_set_u8(ds::gear_changed, 1);  // the traffic moves, as once the car has engaged a gear
   int vehicles = 0;
   for (uint16_t e = 0; e < ds_u16(ds::obj_vehicle_count) && e < 160; e++)
     vehicles += ds_u16(uint16_t(ds::obj_fcount + 2 * e)) != 0;
