@@ -8,6 +8,7 @@
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/view.h"
+#include "hud/hud_topbar.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
@@ -81,4 +82,5 @@ void cockpit_setup() {
 void hud_install() {
   race_routines.hud_reset_topbar = hud_reset_topbar;
   race_routines.cockpit_setup = cockpit_setup;
+  hud_topbar_install();
 }

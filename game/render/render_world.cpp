@@ -133,30 +133,42 @@ void cell_visit(uint16_t cam_cell, uint16_t record) {
 
 // ---- models ------------------------------------------------------------------
 
+}  // namespace
+
 // The model of a number: object models from the vehicle-model directory,
 // cell models 0..63 from the course's, 64 and above from the stage's. A cell
 // entry of 0..16 stands for the entry before it less that many faces; at
-// index 0 (nothing before it) it is an empty model. Returns 0 for none.
-uint32_t model_find(uint16_t model, int is_object) {
-  uint32_t dir;
+// index 0 (nothing before it) it is an empty model.
+model_lookup model_look_up(uint16_t model, int is_object) {
+  model_lookup found = {0, 0, 0};
   uint16_t entry;
   if (is_object) {
-    dir = ds_u32(ds::vehicle_models_ptr);
+    found.directory = ds_u32(ds::vehicle_models_ptr);
     entry = model & 0xFF;
   } else if (model < 64) {
-    dir = ds_u32(ds::scene_buf_ptr);
+    found.directory = ds_u32(ds::scene_buf_ptr);
     entry = model;
   } else {
-    dir = ds_u32(ds::stage_buf_ptr);
+    found.directory = ds_u32(ds::stage_buf_ptr);
     entry = uint16_t(model - 64);
   }
-  uint16_t off = far_rd16(far_add(dir, uint16_t(2 * entry)));
+  uint16_t off = far_rd16(far_add(found.directory, uint16_t(2 * entry)));
   if (!is_object && off <= MAX_TRIM) {
-    if (entry == 0) return 0;
-    ds_set_u16(ds::face_trim, off);
-    off = far_rd16(far_add(dir, uint16_t(2 * (entry - 1))));
+    if (entry == 0) return found;
+    found.trim = off;
+    off = far_rd16(far_add(found.directory, uint16_t(2 * (entry - 1))));
   }
-  return far_add(dir, off);
+  found.model = far_add(found.directory, off);
+  return found;
+}
+
+namespace {
+
+// The model of a number with its trim in face_trim. Returns 0 for none.
+uint32_t model_find(uint16_t model, int is_object) {
+  model_lookup found = model_look_up(model, is_object);
+  ds_set_u16(ds::face_trim, found.trim);
+  return found.model;
 }
 
 // Height shear by X (the tilt code) and the rotation by place_angle.

@@ -6,6 +6,13 @@
 
 // Rebuilds the static scene when the camera changed cell or direction class.
 void world_build_visible();
+// A model found in its directory: the directory's far address, the model's
+// (0 for none) and the trim (the faces left off its end).
+struct model_lookup {
+  uint32_t directory, model;
+  uint16_t trim;
+};
+model_lookup model_look_up(uint16_t model, int is_object);
 // Places one model (a cell model, or an object's model when is_object) with
 // the current placement state: its vertices, faces and sprites.
 void model_place(uint16_t model, int is_object);

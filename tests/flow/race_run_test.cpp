@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -22,7 +23,15 @@ namespace {
 struct log_line {
   int leg, frame, phase, gear, throttle, surface;
   long long speed;
+  int clock;  // the race clock, "m:ss.f", as (m * 60 + ss) * 10 + f
+  int ticks;  // tick_count
 };
+
+int clock_value(const std::string &text) {
+  int minutes = 0, seconds = 0, fraction = 0;
+  if (std::sscanf(text.c_str(), "%d:%d.%d", &minutes, &seconds, &fraction) != 3) ADD_FAILURE() << "bad clock: " << text;
+  return (minutes * 60 + seconds) * 10 + fraction;
+}
 
 std::vector<log_line> read_race_log(const std::string &path, std::string *header) {
   std::vector<unsigned char> bytes = test_read_file(path);
@@ -39,7 +48,7 @@ std::vector<log_line> read_race_log(const std::string &path, std::string *header
       continue;
     }
     lines.push_back({std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[3]), std::stoi(f[9]), std::stoi(f[11]),
-                     std::stoi(f[12]), std::stoll(f[8])});
+                     std::stoi(f[12]), std::stoll(f[8]), clock_value(f[13]), std::stoi(f[2])});
   }
   return lines;
 }
@@ -155,6 +164,27 @@ void expect_drives(const std::vector<log_line> &log, int leg, int frames) {
   EXPECT_EQ(on_leg[frames - 1].throttle, 30) << "the accelerator held";
 }
 
+// The race clock on one leg: from 0:00.0 it never goes back, and at the
+// finish it shows the timer ticks (145.65 a second) since the leg's first
+// frame (the clock starts with the first gear change, in the first frames).
+void expect_clock_runs(const std::vector<log_line> &log, int leg, const log_line &finish) {
+  const log_line *first = nullptr, *last = nullptr;
+  for (const log_line &l : log) {
+    if (l.leg != leg || l.phase != 1) continue;
+    if (!first) first = &l;
+    if (last) {
+      EXPECT_GE(l.clock, last->clock) << "frame " << l.frame;
+    }
+    last = &l;
+  }
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->clock, 0);
+  int seconds = finish.clock / 10, timer_seconds = int(uint16_t(finish.ticks - first->ticks) / 145.65);
+  EXPECT_GT(finish.clock, 0);
+  EXPECT_GE(seconds, timer_seconds - 1) << "finish at frame " << finish.frame;
+  EXPECT_LE(seconds, timer_seconds) << "finish at frame " << finish.frame;
+}
+
 // Leaving the race, then the game: the race's question returned to the
 // menus, where the second Esc and Y ended the program.
 void expect_quit_through_the_menus(const race_run &r) {
@@ -177,6 +207,7 @@ TEST(RaceRun, StraightCourseToTheFinishThenTheNextLegThenBackToTheMenus) {
     if (l.leg == 0 && l.phase == 3) finish = &l;
   ASSERT_NE(finish, nullptr) << "leg 0 never ended";
   EXPECT_EQ(finish->surface, 31);
+  expect_clock_runs(r.log, 0, *finish);
   // Then the second leg begins, from its frame 0, with a new car.
   expect_drives(r.log, 1, 150);
   expect_quit_through_the_menus(r);

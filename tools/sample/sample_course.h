@@ -45,6 +45,16 @@ constexpr int SAMPLE_BASE_LEVEL = 1;
 constexpr uint16_t SAMPLE_LEG_MAP_SIZE = 0xAFB9 - 0x9592;
 constexpr uint16_t SAMPLE_LEG_GRAVITY = SAMPLE_GRAVITY;  // the sample cars are tuned for it
 
+// The cockpit's compass strip (rows 0..7 of the top bar's picture, 152
+// columns): a whole turn in 128 columns, north (heading 0, +Z, row 0 of the
+// map) at column 28, east at 60, south at 92, west at 124, and columns 0..23
+// again at 128..151. The top bar shows 24 columns of it from (compass_offset
+// + the heading's high byte) / 2 on, the heading's own bearing at the 12th
+// of them, so the leg maps' compass_offset puts north there at heading 0.
+constexpr int SAMPLE_COMPASS_NORTH_COLUMN = 28;
+constexpr int SAMPLE_COMPASS_CENTRE = 12;
+constexpr uint8_t SAMPLE_COMPASS_OFFSET = uint8_t(2 * (SAMPLE_COMPASS_NORTH_COLUMN - SAMPLE_COMPASS_CENTRE));
+
 // Image content: the tails and open modes of the leg loads, the palette
 // name, the visibility records and rows and the sprite scaling patterns of
 // segment 1E12, pair_colours, vga_solid_colours, the sprite scale steps.

@@ -456,6 +456,7 @@ std::vector<uint8_t> sample_leg_map_file(const sample_compiled_map &m, int start
   for (int i = 0; i < 2; i++)
     w.entry(ds::rival_leg_distance, i, uint16_t((road_sixtieths / 60) << 8 | road_sixtieths % 60));
   w.u8(ds::sun_dir, set.sun_dir);
+  w.u8(ds::compass_offset, SAMPLE_COMPASS_OFFSET);
   w.u8(ds::sprite_scale_count, SAMPLE_SCALE_COUNT);
   const uint8_t day[4] = {0x09, 0x08, 0x72, 0x13}, night[4] = {0x0B, 0x07, 0x79, 0x19};
   for (int i = 0; i < 4; i++) w.u8(uint16_t(ds::sky_colours + i), set.night ? night[i] : day[i]);

@@ -1,6 +1,7 @@
 // The sample game's tables of the race's frame pipeline: the places of the
 // clip operands that the view set-up rewrites, the places of the rain and
-// snow, the windscreen overlays' face records, and the race's state at start.
+// snow, the windscreen overlays' face records, the top bar clock's digits,
+// and the race's state at start.
 #include <cmath>
 
 #include "image/ds_map.h"
@@ -63,11 +64,26 @@ void put_overlay_faces(sample_image *img) {
   }
 }
 
+// The top bar's clock digits, four columns by five rows (bit 7 the left
+// column), written bottom row first as the clock draws them upward from
+// its pen.
+void put_clock_glyphs(sample_image *img) {
+  const uint8_t rows_top_down[10][5] = {
+      {0x60, 0x90, 0x90, 0x90, 0x60}, {0x20, 0x60, 0x20, 0x20, 0x70}, {0xE0, 0x10, 0x60, 0x80, 0xF0},
+      {0xE0, 0x10, 0x60, 0x10, 0xE0}, {0x90, 0x90, 0xF0, 0x10, 0x10}, {0xF0, 0x80, 0xE0, 0x10, 0xE0},
+      {0x60, 0x80, 0xE0, 0x90, 0x60}, {0xF0, 0x10, 0x20, 0x40, 0x40}, {0x60, 0x90, 0x60, 0x90, 0x60},
+      {0x60, 0x90, 0x70, 0x10, 0x60},
+  };
+  for (int d = 0; d < 10; d++)
+    for (int r = 0; r < 5; r++) sample_ds_put8(img, uint16_t(ds::clock_glyphs + 5 * d + r), rows_top_down[d][4 - r]);
+}
+
 }  // namespace
 
 void sample_put_race(sample_image *img) {
   put_flake_offsets(img);
   put_overlay_faces(img);
+  put_clock_glyphs(img);
   for (int i = 0; i < 24; i++)
     sample_ds_put16(img, uint16_t(ds::view_patch_sites + 2 * i), VIEW_PATCH_SITES[i]);
   // The car stands in neutral when the program starts.

@@ -159,6 +159,7 @@ void put_replay_texts(sample_image *img) {
 
 // Offsets of the blocks in a car .LST file.
 constexpr size_t LST_GEARS = 45;       // 66 bytes to DS:E564
+constexpr size_t LST_COLOURS = 128;    // 10 bytes to DS:CEAE
 constexpr size_t LST_DASHBOARD = 138;  // 20 words to DS:CC64
 constexpr size_t LST_CAR_BLOCK = 178;  // 217 bytes to DS:94B8
 constexpr size_t LST_WORDS = 395;      // 35 words to DS:1200
@@ -177,6 +178,7 @@ struct lst_writer {
   // A variable of the 217-byte block, by its DS offset.
   size_t car(uint16_t ds_off) { return LST_CAR_BLOCK + (ds_off - ds::units_metric); }
   size_t dash(uint16_t ds_off) { return LST_DASHBOARD + (ds_off - ds::tach_len); }
+  size_t colour(uint16_t ds_off) { return LST_COLOURS + (ds_off - ds::radar_led_colour); }
 };
 
 void put_gears(lst_writer &w, const sample_car_drive &c) {
@@ -201,6 +203,16 @@ void put_dashboard(lst_writer &w) {
       {ds::speedo_box_w, 48},  {ds::speedo_zero, 19},   {ds::tach_zero, 19},
   };
   for (const auto &[var, value] : dash) w.put16(w.dash(var), value);
+}
+
+// The top bar's colours (the fixed EGA colours 0..15 over its black): a
+// white clock, a light red lamp and yellow bars on the radar detector,
+// light cyan frame ticks in the debug keys' compass.
+void put_top_bar_colours(lst_writer &w) {
+  w.put8(w.colour(ds::clock_colour), 15);
+  w.put8(w.colour(ds::radar_led_colour), 12);
+  w.put8(w.colour(ds::radar_bar_colour), 14);
+  w.put8(w.colour(ds::debug_digit_colour), 11);
 }
 
 constexpr int BLADE_LENGTH = 56;  // pixels from the pivot to the tip
@@ -283,6 +295,7 @@ void sample_car_driving_data(std::vector<uint8_t> &lst, const sample_car_drive &
   lst_writer w{lst};
   put_gears(w, drive);
   put_dashboard(w);
+  put_top_bar_colours(w);
   put_car_block(w);
   put_words(w, drive.words);
 }
