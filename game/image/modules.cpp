@@ -35,6 +35,6 @@ void modules_install() {
   sim_collide_install();      // the camera placement
   sim_replay_install();       // the new car
   sim_traffic_install();      // traffic, police and rivals
-  hud_install();              // the top bar's reset
+  hud_install();              // the top bar: its reset, clock, compass and radar
   flow_race_install();        // the race, and the live view behind the main menu
 }
