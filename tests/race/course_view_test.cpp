@@ -215,6 +215,9 @@ int32_t lowest_y, highest_y, last_y;
 TEST_F(CourseView, TheCarRisesAndFallsOverACrest) {
   course("SRIDGE2", 0);
   ds_set_u8(ds::detail_level, 2);
+  // Near the top an oncoming car meets ours; with the debug keys a contact
+  // does not end the drive, which is about the road's profile.
+  ds_set_u8(ds::debug_keys, 1);
   frame_script = [](int n) {
     ds_set_u8(ds::kbd_drive_bits, 1);
     int32_t y = ds_i32(ds::car_y);
