@@ -108,8 +108,8 @@ constexpr uint8_t CRASH_SHAKE = 16;
 // hold face index `face`; 0 when none does.
 uint16_t face_owner(uint16_t face, uint16_t count) {
   for (uint16_t j = count; j-- > 1;) {
-    uint32_t first = table_word(ds::obj_fstart, j), count = table_word(ds::obj_fcount, j);
-    if (face >= first && face < first + count) return j;
+    uint32_t first = table_word(ds::obj_fstart, j), faces = table_word(ds::obj_fcount, j);
+    if (face >= first && face < first + faces) return j;
   }
   return 0;
 }
