@@ -19,9 +19,6 @@ namespace {
 
 // Entries no module sets yet.
 const std::set<std::string> STILL_UNSET = {
-    // collisions and the crash
-    "race_routines.near_face_hits", "race_routines.crash_start",
-    "race_routines.sprite_collisions",
     // the instant replay
     "race_routines.replay_update", "race_routines.replay_start", "race_routines.replay_clear",
     // the weather and windscreen overlays and the cockpit's overlays

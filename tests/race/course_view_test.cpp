@@ -215,6 +215,9 @@ int32_t lowest_y, highest_y, last_y;
 TEST_F(CourseView, TheCarRisesAndFallsOverACrest) {
   course("SRIDGE2", 0);
   ds_set_u8(ds::detail_level, 2);
+  // Near the top an oncoming car meets ours; with the debug keys a contact
+  // does not end the drive, which is about the road's profile.
+  ds_set_u8(ds::debug_keys, 1);
   frame_script = [](int n) {
     ds_set_u8(ds::kbd_drive_bits, 1);
     int32_t y = ds_i32(ds::car_y);
@@ -237,3 +240,38 @@ TEST_F(CourseView, TheCarRisesAndFallsOverACrest) {
 }
 
 }  // namespace
+
+// THE RIDGE runs between stone walls: put on that road at speed and turned
+// towards the north, the car meets the wall beside it, a face of class 1
+// (the debug keys keep the race going so that the face hit can be seen).
+uint16_t wall_face_hit, wall_face_class;
+
+TEST_F(CourseView, TheCarMeetsTheRidgesStoneWall) {
+  course("SRIDGE2", 1);
+  ds_set_u8(ds::detail_level, 2);
+  ds_set_u8(ds::debug_keys, 1);
+  wall_face_hit = wall_face_class = 0xFFFF;
+  frame_script = [](int n) {
+    ds_set_u8(ds::kbd_drive_bits, 1);
+    if (n == 1) {
+      // The walled road of row 2, column 13, from its centre.
+      ds_set_i32(ds::car_x, (13 * 1024 + 512) << 7);
+      ds_set_i32(ds::car_z, ((15 - 2) * 1024 + 512) << 7);
+      ds_set_i32(ds::car_y, ((SAMPLE_BASE_LEVEL + 1) * 256) << 7);
+      ds_set_u16(ds::car_heading, 0);
+      ds_set_i32(ds::car_speed, int32_t(60 * SAMPLE_SPEED_PER_KMH));
+    }
+    uint16_t hit = ds_u16(ds::near_hit);
+    if (n > 1 && hit != 0xFFFF && wall_face_hit == 0xFFFF) {
+      wall_face_hit = hit;
+      uint32_t faces = ds_u32(ds::face_buf_ptr);
+      wall_face_class = seg_rd16(far_seg(faces), uint16_t(far_off(faces) + 10 * hit + 6)) >> 11;
+    }
+    if (n == 40 || wall_face_hit != 0xFFFF) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+  };
+  race_run();
+  ASSERT_NE(wall_face_hit, 0xFFFF) << "no wall face was hit";
+  EXPECT_EQ(wall_face_class, 1);
+  EXPECT_EQ(ds_u8(ds::wall_hit), 1);
+  EXPECT_GT(ds_i32(ds::car_z) >> 7, (15 - 2) * 1024 + 512) << "north of the road's middle";
+}
