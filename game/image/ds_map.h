@@ -761,6 +761,7 @@ constexpr uint16_t results_scratch = 0xEA7A;  // u8[19]: scratch of the results 
 // (linear address - 0x10000).
 namespace img {
 
+constexpr uint32_t replay_ring = 0xAD4F;     // u8[4096]: the instant replay's ring of recorded frames
 constexpr uint32_t font_glyphs = 0xC422;     // u8[8] per character: the 8 x 8 font
 constexpr uint32_t font_widths = 0xC4A2;     // u8 per character: advance widths
 constexpr uint32_t key_e0_map = 0xCE6E;      // u8[34]: E0-prefixed scan codes to internal codes

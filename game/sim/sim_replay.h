@@ -7,5 +7,11 @@
 // crash, the colour remap and the detail level applied again, and the state
 // of the last car (damage, gear, crash, replay, overlays) cleared.
 void life_reset();
+// The replay ring emptied (a new car on the road).
+void replay_clear();
+// The replay begins from the chase camera; nothing in the chase view.
+void replay_start();
+// One frame of the replay: recording, playback or the wreck scene.
+void replay_update();
 // Sets this module's entries of the race's routine table.
 void sim_replay_install();

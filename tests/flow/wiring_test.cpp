@@ -19,8 +19,6 @@ namespace {
 
 // Entries no module sets yet.
 const std::set<std::string> STILL_UNSET = {
-    // the instant replay
-    "race_routines.replay_update", "race_routines.replay_start", "race_routines.replay_clear",
     // the weather and windscreen overlays and the cockpit's overlays
     "race_routines.water_overlay_start", "race_routines.water_roll_step",
     "race_routines.broken_glass_overlay", "race_routines.chase_view_enter", "race_routines.chase_view_exit",

@@ -572,6 +572,183 @@ TEST_F(RaceChaseView, F5EntersAndLeavesTheOutsideView) {
   EXPECT_GT(x_at.back(), x_at[size_t(last)]) << "and the car drives on";
 }
 
+// ---- the instant replay in the race ----
+
+// What each frame left: the replay's state and where the car is shown.
+struct replay_seen {
+  uint8_t on, paused;
+  uint16_t x, z, pos, phase;
+};
+std::vector<replay_seen> replay_frames;
+int replay_ended_at;  // the frame whose replay ended in driving again
+
+void replay_watch(int frame) {
+  replay_frames.push_back({ds_u8(ds::replay_on), ds_u8(ds::replay_paused), ds_u16(ds::spr_x), ds_u16(ds::spr_z),
+                           ds_u16(ds::replay_pos), ds_u16(ds::race_phase)});
+  size_t n = replay_frames.size();
+  if (replay_ended_at < 0 && n > 1 && replay_frames[n - 2].on == 1 && replay_frames[n - 1].on == 0)
+    replay_ended_at = frame;
+  if (replay_ended_at >= 0 && frame == replay_ended_at + 6) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+  if (frame == 200) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+}
+
+// The accelerator from the first frame, then F10 (0x44) at the 8th; the
+// keys after it come as each test gives them (F9 is 0x43, Return 0x1C).
+class RaceInstantReplay : public RaceLoop {
+ protected:
+  void SetUp() override {
+    RaceLoop::SetUp();
+    replay_frames.clear();
+    replay_ended_at = -1;
+    frame_script = replay_watch;
+  }
+  std::string keys() override { return "@leg_frame>=1,0:48p,@leg_frame>=8,0:44," + after_replay_key(); }
+  virtual std::string after_replay_key() = 0;
+
+  // The first frame that ended with the replay playing.
+  static int replay_started_at() {
+    for (size_t f = 0; f < replay_frames.size(); f++)
+      if (replay_frames[f].on) return int(f);
+    return -1;
+  }
+  // What the ring holds when the replay starts at the end of frame `start`:
+  // the frame the cockpit's set-up drew (the car on the start, as in frame
+  // 0), then frames 0..start.
+  static std::vector<std::pair<uint16_t, uint16_t>> recorded(int start) {
+    std::vector<std::pair<uint16_t, uint16_t>> frames = {{replay_frames[0].x, replay_frames[0].z}};
+    for (int f = 0; f <= start; f++) frames.push_back({replay_frames[size_t(f)].x, replay_frames[size_t(f)].z});
+    return frames;
+  }
+  // The frames `from`..`to` that moved the replay on; the others held
+  // their picture.
+  static std::vector<std::pair<uint16_t, uint16_t>> played(int from, int to, int *held) {
+    std::vector<std::pair<uint16_t, uint16_t>> frames;
+    *held = 0;
+    for (int f = from; f <= to; f++) {
+      const replay_seen &now = replay_frames[size_t(f)], &before = replay_frames[size_t(f - 1)];
+      if (f > from && now.pos == before.pos) {
+        EXPECT_EQ(now.x, before.x) << f << ": a held frame shows the same picture";
+        ++*held;
+        continue;
+      }
+      frames.push_back({now.x, now.z});
+    }
+    return frames;
+  }
+};
+
+// Message 43 answered with Return: the replay showed every frame since the
+// car was put on the road, and the car drives on from where it was.
+class RaceReplayEnds : public RaceInstantReplay {
+  std::string after_replay_key() override { return "@key_wait>=1,0:1C"; }
+};
+
+TEST_F(RaceReplayEnds, PlaysTheFramesSinceTheNewCarThenDrivesOn) {
+  race_run();
+  int start = replay_started_at();
+  ASSERT_GE(start, 8);
+  int held = 0;
+  ASSERT_EQ(replay_ended_at, 2 * start + 2) << "the set-up's frame and frames 0.." << start << " once each";
+  EXPECT_EQ(played(start + 1, replay_ended_at, &held), recorded(start));
+  EXPECT_EQ(held, 0);
+  EXPECT_NE(replay_frames[size_t(start)].x, replay_frames[0].x) << "the car drove before the replay";
+  EXPECT_EQ(replay_frames[size_t(replay_ended_at)].phase, RACE_PHASE_RESTART);
+  EXPECT_EQ(counts[4], 1) << "the outside view entered once";
+  EXPECT_EQ(counts[5], 1) << "and left once";
+  EXPECT_EQ(ds_u8(ds::chase_view), 0);
+  EXPECT_EQ(ds_u8(ds::cars_left), 3) << "no car lost";
+  const replay_seen &last = replay_frames.back();
+  EXPECT_EQ(last.on, 0);
+  EXPECT_NE(last.x, replay_frames[size_t(start)].x) << "driving again";
+}
+
+// F10 during message 43: the replay runs once more, then Return.
+class RaceReplayAgain : public RaceInstantReplay {
+  std::string after_replay_key() override { return "@key_wait>=1,0:44,@key_wait>=1,0:1C"; }
+};
+
+TEST_F(RaceReplayAgain, F10DuringMessage43PlaysItAgain) {
+  race_run();
+  int start = replay_started_at();
+  ASSERT_GE(start, 8);
+  int run = start + 2, held = 0;
+  ASSERT_EQ(replay_ended_at, start + 2 * run) << "two runs of the replay";
+  EXPECT_EQ(played(start + 1, start + run, &held), recorded(start));
+  EXPECT_EQ(played(start + run + 1, start + 2 * run, &held), recorded(start));
+  EXPECT_EQ(held, 0);
+  EXPECT_EQ(ds_u8(ds::cars_left), 3);
+  EXPECT_EQ(replay_frames.back().on, 0);
+}
+
+// F9 twice during the replay: the picture and the ring's position hold in
+// between, then the replay goes on where it stood.
+class RaceReplayPause : public RaceInstantReplay {
+  std::string after_replay_key() override {
+    return "@leg_frame>=11,0:43,@leg_frame>=16,0:43,@key_wait>=1,0:1C";
+  }
+};
+
+TEST_F(RaceReplayPause, F9HoldsThePicture) {
+  race_run();
+  int start = replay_started_at();
+  ASSERT_GE(start, 8);
+  int first = -1, last = -1;
+  for (size_t f = 0; f < replay_frames.size(); f++) {
+    if (!replay_frames[f].paused) continue;
+    if (first < 0) first = int(f);
+    last = int(f);
+  }
+  ASSERT_GT(first, start);
+  ASSERT_GT(last, first + 2);
+  // Held from the frame after the first F9 to the one that saw the second.
+  int held = 0;
+  ASSERT_EQ(replay_ended_at, 2 * start + 2 + (last + 1 - first));
+  EXPECT_EQ(played(start + 1, replay_ended_at, &held), recorded(start));
+  EXPECT_EQ(held, last + 1 - first);
+}
+
+// A crash at the end of frame 8 starts the replay as the frame drawing
+// does; F10 in the lost car's message lets it run: the frames since the new
+// car, 20 frames of the wreck, then the car is lost (Return).
+class RaceCrashReplay : public RaceInstantReplay {
+  std::string keys() override { return "@leg_frame>=1,0:48p,@key_wait>=1,0:44,@key_wait>=1,0:1C"; }
+  std::string after_replay_key() override { return ""; }
+};
+
+std::vector<uint16_t> wreck_ids;
+
+TEST_F(RaceCrashReplay, TheWreckThenTheCarIsLost) {
+  wreck_ids.clear();
+  frame_script = [](int frame) {
+    replay_watch(frame);
+    wreck_ids.push_back(ds_u16(ds::spr_id));
+    if (frame == 8) {
+      ds_set_u8(ds::replay_request, 1);
+      ds_set_u8(ds::crash_kind, 0);
+      ds_set_u16(ds::crash_object, 0);
+      race_call(race_routines.replay_start);
+    }
+    if (frame == 60) ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
+  };
+  race_run();
+  ASSERT_GE(replay_frames.size(), 41u);
+  int held = 0;
+  EXPECT_EQ(played(9, 18, &held), recorded(8)) << "the crash's replay";
+  EXPECT_EQ(replay_frames[17].on, 1);
+  for (size_t f = 18; f < 38; f++) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(replay_frames[f].on, 2) << "the wreck";
+    EXPECT_EQ(wreck_ids[f] & 0xFF, 0x0B) << "the wrecked car's sprite";
+  }
+  // The car lost in frame 38 (the frame drawing, seeing the crash still
+  // running, enters the replay's view once more until the new car comes).
+  EXPECT_EQ(replay_frames[38].phase, RACE_PHASE_RESTART);
+  EXPECT_EQ(replay_frames[39].on, 0) << "a new car, recording";
+  EXPECT_EQ(ds_u8(ds::cars_left), 2);
+  EXPECT_EQ(ds_u8(ds::replay_request), 0) << "a new car";
+  EXPECT_EQ(wreck_ids.back(), 0);
+}
+
 // A message left for the loop is shown at the top of the next frame, once.
 TEST_F(RaceLoop, PendingMessageShownAtTheNextFrame) {
   frame_script = [](int frame) {
