@@ -104,6 +104,10 @@ gate_watch gate;
 // traffic moving as after the first gear; the train comes along the line.
 void gate_frame(uint32_t) {
   if (gate.frames == 0) ds_set_i32(ds::car_z, ds_i32(ds::car_z) + (1024 << 7));
+  // The leg's taxi (the second rival's place in a race without rivals)
+  // comes up the road behind the waiting car: the crash checks are off, as
+  // with the debug keys.
+  ds_set_u8(ds::debug_keys, 1);
   ds_set_u8(ds::gear_changed, 1);
   uint8_t angle = ds_u8(ds::gate_angle);
   if (angle != 0 && gate.lowered_at < 0) gate.lowered_at = gate.frames;
