@@ -35,7 +35,11 @@
 //   view_setup rewrites (their offsets are view_patch_sites');
 // - the work palette in the palette module (1C1C:0002, 768 bytes), which
 //   the fade at the end of the leg's loads steps down;
-// - the BIOS's display-start word (0040:004E), which the screen shake sets.
+// - the BIOS's display-start word (0040:004E), which the screen shake sets;
+// - the instant replay's 4096-byte ring of recorded frames in the program
+//   image (linear 0x1AD4F), which every driven frame writes;
+// - the 64 KiB of video memory at A000, the screen's pages, where the top
+//   bar draws the race clock, the compass and the radar.
 // Not: the rest of the program image (the renderer's tables among it), the
 // DOS arena's control blocks, the other blocks (the course's scene of cell
 // models 0..63, page 1 ...), video memory (message 26's box, shown when the
@@ -91,6 +95,9 @@ const ds_range READ_ONLY_DS[] = {
     {ds::view_patch_sites, ds::drop_next},  // the clip operand sites, the flake offsets
     {ds::tilt_table, ds::world_sprite_count},  // tilt and roll codes
 };
+
+constexpr uint32_t REPLAY_RING_BYTES = 4096;
+constexpr uint32_t VIDEO_BYTES = 0x10000;
 
 std::vector<uint8_t> clean;
 std::vector<uint8_t> allowed;  // 1 for each linear address the race may write
@@ -149,6 +156,8 @@ void allowed_build() {
     allow(seg_lin(RENDER_SEG, ds_u16(uint16_t(ds::view_patch_sites + 2 * i))), 2);
   allow(seg_lin(PAL_WORK_SEG, PAL_WORK_OFF), WORK_PALETTE_BYTES);
   allow(GFX_BIOS_DISPLAY_START, 2);
+  allow(IMAGE_LINEAR + img::replay_ring, REPLAY_RING_BYTES);  // the instant replay's recorded frames
+  allow(seg_lin(GFX_VIDEO_SEG, 0), VIDEO_BYTES);  // the screen's pages: the top bar's clock, compass, radar
 }
 
 std::string code_at(uint16_t at, uint16_t len) { return ds_string(at).substr(0, len); }
