@@ -8,6 +8,7 @@
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/view.h"
+#include "hud/hud_overlay.h"
 #include "hud/hud_topbar.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
@@ -83,4 +84,5 @@ void hud_install() {
   race_routines.hud_reset_topbar = hud_reset_topbar;
   race_routines.cockpit_setup = cockpit_setup;
   hud_topbar_install();
+  hud_overlay_install();
 }

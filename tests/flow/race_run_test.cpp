@@ -80,18 +80,27 @@ bool shows_rain(SDL_Surface *s) {
   return streaks >= 40 && blue < 160 * 50 / 10;
 }
 
+// The replay panel in place of the dashboard: its white, grey and black
+// frame lines, the panel's dark grey, the tape counter's black.
+constexpr rgb DARK_GREY = {85, 85, 85};
+constexpr probe REPLAY_PANEL[] = {{0, 150, WHITE}, {1, 150, GREY}, {2, 150, BLACK}, {20, 150, DARK_GREY},
+                                  {100, 119, BLACK}};
+
 // What the snapshots of a run showed: the race's view in any of them, rain
-// in any of them, the main menu in the last.
-void read_snapshots(const std::string &snaps, bool *race_view, bool *menu_last, bool *rain = nullptr) {
+// and the replay panel in any of them, the main menu in the last.
+void read_snapshots(const std::string &snaps, bool *race_view, bool *menu_last, bool *rain = nullptr,
+                    bool *panel = nullptr) {
   std::set<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(snaps)) names.insert(entry.path().string());
   *race_view = *menu_last = false;
   if (rain) *rain = false;
+  if (panel) *panel = false;
   for (const std::string &name : names) {
     SDL_Surface *s = SDL_LoadBMP(name.c_str());
     if (!s) continue;
     *race_view = *race_view || shows_race_view(s);
     if (rain) *rain = *rain || shows_rain(s);
+    if (panel) *panel = *panel || matches(s, REPLAY_PANEL, std::size(REPLAY_PANEL));
     *menu_last = matches(s, MAIN_MENU, std::size(MAIN_MENU));
     SDL_DestroySurface(s);
   }
@@ -118,6 +127,7 @@ struct race_run {
   bool race_view;  // a snapshot shows the race's classic view
   bool menu_last;  // the last snapshot shows the main menu
   bool rain;       // a snapshot shows rain falling in the classic view
+  bool panel;      // a snapshot shows the replay panel under the view
 };
 
 race_run run_race(const std::string &course, const std::string &keys, const std::vector<std::string> &env_more) {
@@ -133,7 +143,7 @@ race_run run_race(const std::string &course, const std::string &keys, const std:
   race_run r;
   r.result = test_run({HCD_GAME_BIN, "--game-dir", dir, "--classic", "--course", course, "--frame-ticks", "1"}, env);
   r.log = read_race_log(logs + "/race.csv", &r.header);
-  read_snapshots(snaps, &r.race_view, &r.menu_last, &r.rain);
+  read_snapshots(snaps, &r.race_view, &r.menu_last, &r.rain, &r.panel);
   test_remove_tree(logs);
   test_remove_tree(dir);
   return r;
@@ -236,6 +246,58 @@ TEST(RaceRun, NoRainWithoutTheDebugKeys) {
   race_run r = run_race("SRIDGE2", race_keys(rain_keys() + ",@leg_frame>=150"), {});
   EXPECT_FALSE(r.rain);
   EXPECT_TRUE(r.race_view);
+  expect_quit_through_the_menus(r);
+}
+
+// The chase view (F5) from frame 40 to 400 of the leg, the instant replay
+// (F10) at frame 500, Return at the end of the replay's message, then
+// driving on to frame 1000. The accelerator is let go at frame 30, before
+// the straight course's finish.
+std::string chase_and_replay_keys() {
+  return "@key_wait=1,0:1C,@game_state=4,@key_wait=1,0:1C,"
+         "@leg_frame>=1,0:48p,@leg_frame>=30,0:48r,"
+         "@leg_frame>=40,0:3F,@leg_frame>=400,0:3F,"
+         "@leg_frame>=500,0:44,@key_wait=1,0:1C,"
+         "@leg_frame>=1000,0:01,@key_wait=1,0:15,"
+         "@game_state=4,@key_wait=1,3:01,@key_wait=1,0:15";
+}
+
+// The longest run of driving frames in [from, to) over which the race
+// clock stood still.
+int clock_stands(const std::vector<log_line> &log, int from, int to) {
+  int longest = 0, run = 0;
+  const log_line *last = nullptr;
+  for (const log_line &l : log) {
+    if (l.leg != 0 || l.phase != 1 || l.frame < from || l.frame >= to) continue;
+    run = last && l.clock == last->clock ? run + 1 : 0;
+    longest = std::max(longest, run);
+    last = &l;
+  }
+  return longest;
+}
+
+const log_line *frame_line(const std::vector<log_line> &log, int frame) {
+  for (const log_line &l : log)
+    if (l.leg == 0 && l.frame == frame) return &l;
+  return nullptr;
+}
+
+// The chase view shows the replay panel and stops the race clock; back in
+// the cockpit the clock runs again; the replay stops it again, and after
+// its message the race drives on to the quit question.
+TEST(RaceRun, ChaseViewAndInstantReplay) {
+  race_run r = run_race("SCOAST1", chase_and_replay_keys(), {});
+  ASSERT_FALSE(r.log.empty()) << r.result.err;
+  EXPECT_TRUE(r.panel) << "a snapshot of the chase view shows the replay panel";
+  EXPECT_GE(clock_stands(r.log, 45, 400), 300) << "the clock stands in the chase view";
+  const log_line *back = frame_line(r.log, 405), *before_replay = frame_line(r.log, 499);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(before_replay, nullptr);
+  EXPECT_GT(before_replay->clock, back->clock) << "the clock runs in the cockpit";
+  EXPECT_GE(clock_stands(r.log, 500, 1000), 100) << "the clock stands in the replay";
+  const log_line *end = frame_line(r.log, 999);
+  ASSERT_NE(end, nullptr) << "the race went on after the replay";
+  EXPECT_GT(end->clock, before_replay->clock) << "the clock runs again after the replay";
   expect_quit_through_the_menus(r);
 }
 

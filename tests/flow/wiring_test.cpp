@@ -19,10 +19,6 @@ namespace {
 
 // Entries no module sets yet.
 const std::set<std::string> STILL_UNSET = {
-    // the weather and windscreen overlays and the cockpit's overlays
-    "race_routines.water_overlay_start", "race_routines.water_roll_step",
-    "race_routines.broken_glass_overlay", "race_routines.chase_view_enter", "race_routines.chase_view_exit",
-    "race_routines.replay_panel_draw",
     // the cockpit's instruments
     "race_routines.cockpit_pictures_draw", "race_routines.wheel_update",
     "race_routines.shifter_update", "race_routines.tach_draw", "race_routines.odometer_draw",

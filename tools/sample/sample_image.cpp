@@ -75,6 +75,7 @@ void sample_image_build(sample_image *img) {
   sample_put_sound(img);
   sample_put_menus(img);
   sample_put_sim(img);
+  sample_put_overlays(img);
   sample_put_race(img);
   sample_put_course(img);
 }

@@ -11,6 +11,7 @@
 #include "sample/sample_cars.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_data.h"
+#include "sample/sample_overlays.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_playdisk.h"
 #include "sample/sample_sim.h"
@@ -21,9 +22,8 @@ namespace {
 
 // ---- names, tails and texts (the image strings the game reads) --------------------
 
-constexpr uint16_t RES_NAMES[6] = {0x0042, 0x004D, 0x0056, 0x0062, 0x006B, 0x0074};
-const char *const RES_FILES[6] = {"CKPT.PIC", "WTR.PIC", "WTRE.PIC", "RPLY.PIC", "GLS.PIC", "GLSE.PIC"};
-constexpr uint16_t RES_SIZES[6] = {275, 4820, 3910, 890, 7430, 4980};
+constexpr uint16_t RES_NAMES[SAMPLE_RES_COUNT] = {0x0042, 0x004D, 0x0056, 0x0062, 0x006B, 0x0074};
+const char *const RES_FILES[SAMPLE_RES_COUNT] = {"CKPT.PIC", "WTR.PIC", "WTRE.PIC", "RPLY.PIC", "GLS.PIC", "GLSE.PIC"};
 
 const char MENU_PAL_HIGH[] = "MENUHI.PAL", MENU_PAL_LOW[] = "MENULO.PAL";
 const char CAR_PAL_TAIL[] = "M.PAL", MENU_PIC_TAIL[] = ".MNU";
@@ -67,24 +67,7 @@ const image_text OPTION_TITLES[] = {
 
 // ---- pictures ------------------------------------------------------------------------
 
-struct canvas {
-  int w, h;
-  std::vector<uint8_t> px;
-  canvas(int width, int height, uint8_t colour) : w(width), h(height), px(size_t(width * height), colour) {}
-  void put(int x, int y, uint8_t c) {
-    if (x >= 0 && x < w && y >= 0 && y < h) px[size_t(y * w + x)] = c;
-  }
-  void fill(int x1, int x2, int y1, int y2, uint8_t c) {
-    for (int y = y1; y <= y2; y++)
-      for (int x = x1; x <= x2; x++) put(x, y, c);
-  }
-  void frame(int x1, int x2, int y1, int y2, uint8_t c) {
-    fill(x1, x2, y1, y1, c);
-    fill(x1, x2, y2, y2, c);
-    fill(x1, x1, y1, y2, c);
-    fill(x2, x2, y1, y2, c);
-  }
-};
+using canvas = sample_canvas;
 
 // Picture colours: 0..15 the fixed colours; from 16 the palettes' ramps.
 constexpr uint8_t SKY = 16, HILL = 32, ROAD = 48, CAR = 64, SEA = 96;
@@ -118,35 +101,6 @@ void car_shape(canvas &c, int x, int base, int len) {
   }
 }
 
-// Splits runs until the pairs number exactly `target` (never fewer than the
-// picture's own runs).
-std::vector<uint8_t> pairs_to_count(const std::vector<uint8_t> &pairs, size_t target) {
-  size_t n = pairs.size() / 2;
-  if (n > target) {
-    fprintf(stderr, "sample picture has %zu runs, more than %zu\n", n, target);
-    abort();
-  }
-  size_t extra = target - n;
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i < n; i++) {
-    uint8_t colour = pairs[2 * i], count = pairs[2 * i + 1];
-    size_t pieces = 1 + (extra < size_t(count - 1) ? extra : size_t(count - 1));
-    extra -= pieces - 1;
-    size_t left = count;
-    for (size_t p = 0; p < pieces; p++) {
-      size_t take = left / (pieces - p);
-      out.push_back(colour);
-      out.push_back(uint8_t(take));
-      left -= take;
-    }
-  }
-  if (extra) {
-    fprintf(stderr, "sample picture has too few pixels for %zu pairs\n", target);
-    abort();
-  }
-  return out;
-}
-
 // The picture file (LZW over the pairs) and its number of pairs. A target
 // of 0 keeps the picture's own runs.
 struct picture_file {
@@ -156,7 +110,7 @@ struct picture_file {
 
 picture_file encode(const canvas &c, size_t target = 0) {
   std::vector<uint8_t> pairs = sample_rle_encode(c.px, c.w, c.h, 0);
-  if (target) pairs = pairs_to_count(pairs, target);
+  if (target) pairs = sample_pairs_to_count(pairs, target);
   return {sample_lzw_encode(pairs), uint16_t(pairs.size() / 2)};
 }
 
@@ -347,11 +301,7 @@ std::vector<uint8_t> sample_menu_course_lst(int course) {
 std::vector<sample_file> sample_menu_files() {
   std::vector<sample_file> files;
   files.push_back({"HCD.CFG", 0, sample_cfg_file()});
-  for (int i = 0; i < 6; i++) {  // the resident pictures: filler of their size
-    std::vector<uint8_t> data(RES_SIZES[i]);
-    for (size_t k = 0; k < data.size(); k++) data[k] = uint8_t(k * 7 + i);
-    files.push_back({RES_FILES[i], 'a', data});
-  }
+  for (int i = 0; i < SAMPLE_RES_COUNT; i++) files.push_back({RES_FILES[i], 'a', sample_resident_picture(i)});
   files.push_back({MENU_PAL_HIGH, 'a', palette(GREY_BODY, 0)});
   files.push_back({MENU_PAL_LOW, 'a', sample_view_palette()});  // the live view's colours
   files.push_back({OPTIONS_PAL, 'a', palette(GREY_BODY, 10)});
@@ -383,7 +333,7 @@ std::vector<sample_file> sample_menu_files() {
 
 void sample_put_menus(sample_image *img) {
   for (const image_text &t : NUL_TEXTS) sample_ds_put_text(img, t.at, t.text, true);
-  for (int i = 0; i < 6; i++) sample_ds_put_text(img, RES_NAMES[i], RES_FILES[i], true);
+  for (int i = 0; i < SAMPLE_RES_COUNT; i++) sample_ds_put_text(img, RES_NAMES[i], RES_FILES[i], true);
   for (const image_text &t : OPTION_TEXTS) sample_ds_put_text(img, t.at, t.text, false);
   for (const image_text &t : OPTION_TITLES) {
     sample_ds_put_text(img, t.at, t.text, false);

@@ -11,5 +11,7 @@ void sample_put_sound(sample_image *img);
 // HCD.CFG's name and mode, the resident pictures' names, the exit texts,
 // the graphics mode, the menus' names, tails and texts, the joystick table.
 void sample_put_menus(sample_image *img);
+// The replay panel's texts.
+void sample_put_overlays(sample_image *img);
 // The places of the clip operands that the race's view set-up rewrites.
 void sample_put_race(sample_image *img);
