@@ -15,6 +15,7 @@
 #include "image/mem.h"
 #include "image/race_routines.h"
 #include "race_fixture.h"
+#include "render/render.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ TEST_F(Overlay, TheChaseViewKeepsTheTopBarAndBringsItAndTheDashboardBack) {
   for (uint16_t m : markers) EXPECT_EQ(ds_u8(m), 255) << "marker at DS:" << std::hex << m;
   for (int y = 0; y <= 15; y++)
     for (int x = 0; x < 320; x += 7) ASSERT_EQ(pixel(0, x, y), pattern(0, x, y)) << "top bar " << x << "," << y;
-  for (int y = 104; y <= 199; y++)
-    for (int x = 0; x < 320; x += 5) ASSERT_EQ(pixel(0, x, y), pattern(1, x, y - 88)) << "dashboard " << x << "," << y;
+  for (int y = 112; y <= 199; y++)
+    for (int x = 0; x < 320; x += 5) ASSERT_EQ(pixel(0, x, y), pattern(1, x, y - 96)) << "dashboard " << x << "," << y;
   // The compass strip on page 1 again, in the cockpit's colours: the north
   // letter in colour 12 around column 28.
   EXPECT_GT(count_colour(1, 24, 32, 1, 5, 12), 5);
@@ -202,7 +203,13 @@ TEST_F(Overlay, TheBrokenGlassIsPaintedOverTheViewAndShownAtOnce) {
   uint16_t view = ds_u16(ds::view_buf_seg);
   for (uint16_t i = 0; i < 320 * 96; i++) seg_wr8(view, i, SCENE);
   pattern_fill(0, 0, 199);
+  ds_set_u8(ds::menu_view, 0);
+  ds_set_u8(ds::outside_layout, 0);
+  ds_set_u8(ds::msg_box_shown, 0);
+  view_setup();
+  ds_set_u16(ds::view_top_row, 16);
   ds_set_i16(ds::top_row, 50);
+  ds_set_i16(ds::view_age, 50);
   broken_glass_overlay();
   EXPECT_EQ(mirror_draws, 1);
   EXPECT_EQ(ds_i16(ds::view_age), 0) << "the frame was presented from row 0";

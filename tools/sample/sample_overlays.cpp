@@ -194,12 +194,12 @@ sample_canvas replay_panel(int level) {
   // The keys, their names printed on the caps and under them.
   p.key_cap(69, 90, 150, 161);
   p.key_cap(117, 146, 150, 161);
-  p.key_cap(165, 186, 150, 161);
-  p.key_cap(221, 242, 150, 161);
+  p.key_cap(173, 194, 150, 161);
+  p.key_cap(229, 250, 150, 161);
   // A speaker grille on the right.
   int grille_rows = std::min(level, 10);
   for (int r = 0; r < grille_rows; r++)
-    for (int x = 262; x <= 296; x += 3) p.put(x + (r & 1), 150 + 3 * r, BLACK);
+    for (int x = 276; x <= 297; x += 3) p.put(x + (r & 1), 150 + 3 * r, BLACK);
   // The two text fields: a display and a key each.
   p.sunken(60, 106, 181, 194, BLACK);
   p.key_cap(109, 129, 181, 194);
@@ -336,6 +336,6 @@ void sample_put_overlays(sample_image *img) {
   put_records(img, ds::replay_texts_replay, panel_records({{{17, 23, "INSTANT REPLAY"}}, {{33, 23, "F10"}}}));
   // The keys' names under the caps, then on them.
   put_records(img, ds::replay_texts_keys,
-              panel_records({{{8, 21, "PAUSE"}, {13, 21, "REPLAY"}, {20, 21, "CHASE"}, {26, 21, "COCKPIT"}},
-                             {{9, 19, "F9"}, {15, 19, "F10"}, {21, 19, "F5"}, {28, 19, "F6"}}}));
+              panel_records({{{8, 21, "PAUSE"}, {14, 21, "REPLAY"}, {21, 21, "CHASE"}, {27, 21, "COCKPIT"}},
+                             {{9, 19, "F9"}, {15, 19, "F10"}, {22, 19, "F5"}, {29, 19, "F6"}}}));
 }
