@@ -132,16 +132,30 @@ TEST_F(GameFiles, MenuSceneLegMapAndSpritesStopAtTheirRooms) {
     }
     ds_set_u32(uint16_t(entry + 10), 0xF001);  // the directory holds the size + 1
   }
-  constexpr uint8_t MARK = 0xA5;
-  for (uint16_t at : {uint16_t(ds::vga_solid_colours - 1), ds::vga_solid_colours, uint16_t(ds::page0_seg - 1)})
-    ds_set_u8(at, MARK);
+  // The archives hold at least the claimed bytes behind every file,
+  // however small the sample's files are.
+  for (const char *archive : {"DATAA.DAT", "DATAB.DAT", "DATAC.DAT"}) {
+    std::vector<unsigned char> bytes = test_read_file(dir + "/" + archive);
+    bytes.resize(bytes.size() + 0x10000, 0x77);
+    ASSERT_TRUE(test_write_file(dir + "/" + archive, bytes)) << archive;
+  }
+  // A room's last byte is the file's whatever mark it held before (the
+  // load reached it); the byte behind the map's room keeps its mark.
+  const uint16_t map_last = uint16_t(ds::vga_solid_colours - 1), sprites_last = uint16_t(ds::page0_seg - 1);
   const uint16_t page0 = ds_u16(ds::page0_seg);
-  ds_set_u8(ds::scene_loaded, 0);
-  shared_scene_load();
-  EXPECT_NE(ds_u8(uint16_t(ds::vga_solid_colours - 1)), MARK) << "the map reached its room's end";
-  EXPECT_EQ(ds_u8(ds::vga_solid_colours), MARK);
-  EXPECT_NE(ds_u8(uint16_t(ds::page0_seg - 1)), MARK) << "the sprites reached their room's end";
-  EXPECT_EQ(ds_u16(ds::page0_seg), page0);
+  uint8_t loaded[2][2];
+  const uint8_t marks[2] = {0xA5, 0x5A};
+  for (int m = 0; m < 2; m++) {
+    for (uint16_t at : {map_last, ds::vga_solid_colours, sprites_last}) ds_set_u8(at, marks[m]);
+    ds_set_u8(ds::scene_loaded, 0);
+    shared_scene_load();
+    loaded[m][0] = ds_u8(map_last);
+    loaded[m][1] = ds_u8(sprites_last);
+    EXPECT_EQ(ds_u8(ds::vga_solid_colours), marks[m]);
+    EXPECT_EQ(ds_u16(ds::page0_seg), page0);
+  }
+  EXPECT_EQ(loaded[0][0], loaded[1][0]) << "the map reached its room's end";
+  EXPECT_EQ(loaded[0][1], loaded[1][1]) << "the sprites reached their room's end";
 }
 
 TEST_F(GameFiles, DirectorySizeOfOneLoadsNothing) {
