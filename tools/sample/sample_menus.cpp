@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "image/ds_map.h"
+#include "sample/sample_canvas.h"
 #include "sample/sample_cars.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_data.h"
@@ -18,6 +19,11 @@
 
 
 namespace {
+
+using canvas = sample_canvas;
+using picture_file = sample_picture_file;
+
+picture_file encode(const canvas &c, size_t target = 0) { return sample_encode_canvas(c, target); }
 
 // ---- names, tails and texts (the image strings the game reads) --------------------
 
@@ -67,24 +73,6 @@ const image_text OPTION_TITLES[] = {
 
 // ---- pictures ------------------------------------------------------------------------
 
-struct canvas {
-  int w, h;
-  std::vector<uint8_t> px;
-  canvas(int width, int height, uint8_t colour) : w(width), h(height), px(size_t(width * height), colour) {}
-  void put(int x, int y, uint8_t c) {
-    if (x >= 0 && x < w && y >= 0 && y < h) px[size_t(y * w + x)] = c;
-  }
-  void fill(int x1, int x2, int y1, int y2, uint8_t c) {
-    for (int y = y1; y <= y2; y++)
-      for (int x = x1; x <= x2; x++) put(x, y, c);
-  }
-  void frame(int x1, int x2, int y1, int y2, uint8_t c) {
-    fill(x1, x2, y1, y1, c);
-    fill(x1, x2, y2, y2, c);
-    fill(x1, x1, y1, y2, c);
-    fill(x2, x2, y1, y2, c);
-  }
-};
 
 // Picture colours: 0..15 the fixed colours; from 16 the palettes' ramps.
 constexpr uint8_t SKY = 16, HILL = 32, ROAD = 48, CAR = 64, SEA = 96;
@@ -116,48 +104,6 @@ void car_shape(canvas &c, int x, int base, int len) {
       for (int dx = -r; dx <= r; dx++)
         if (dx * dx + dy * dy <= r * r) c.put(wheel + dx, base - r + dy, dx * dx + dy * dy <= r * r / 4 ? 7 : 0);
   }
-}
-
-// Splits runs until the pairs number exactly `target` (never fewer than the
-// picture's own runs).
-std::vector<uint8_t> pairs_to_count(const std::vector<uint8_t> &pairs, size_t target) {
-  size_t n = pairs.size() / 2;
-  if (n > target) {
-    fprintf(stderr, "sample picture has %zu runs, more than %zu\n", n, target);
-    abort();
-  }
-  size_t extra = target - n;
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i < n; i++) {
-    uint8_t colour = pairs[2 * i], count = pairs[2 * i + 1];
-    size_t pieces = 1 + (extra < size_t(count - 1) ? extra : size_t(count - 1));
-    extra -= pieces - 1;
-    size_t left = count;
-    for (size_t p = 0; p < pieces; p++) {
-      size_t take = left / (pieces - p);
-      out.push_back(colour);
-      out.push_back(uint8_t(take));
-      left -= take;
-    }
-  }
-  if (extra) {
-    fprintf(stderr, "sample picture has too few pixels for %zu pairs\n", target);
-    abort();
-  }
-  return out;
-}
-
-// The picture file (LZW over the pairs) and its number of pairs. A target
-// of 0 keeps the picture's own runs.
-struct picture_file {
-  std::vector<uint8_t> data;
-  uint16_t pairs;
-};
-
-picture_file encode(const canvas &c, size_t target = 0) {
-  std::vector<uint8_t> pairs = sample_rle_encode(c.px, c.w, c.h, 0);
-  if (target) pairs = pairs_to_count(pairs, target);
-  return {sample_lzw_encode(pairs), uint16_t(pairs.size() / 2)};
 }
 
 // A palette of 112 entries for picture colours 16..127: ramps of sky,
