@@ -10,6 +10,7 @@
 #include "image/ds_map.h"
 #include "sample/sample_canvas.h"
 #include "sample/sample_cars.h"
+#include "sample/sample_cockpit.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_data.h"
 #include "sample/sample_pic.h"
@@ -267,6 +268,7 @@ std::vector<uint8_t> sample_menu_car_lst(int car) {
     v[19 + 2 * i] = uint8_t(words[i]);
     v[20 + 2 * i] = uint8_t(words[i] >> 8);
   }
+  sample_cockpit_lst(v, car);
   return v;
 }
 
@@ -311,6 +313,7 @@ std::vector<sample_file> sample_menu_files() {
     files.push_back({code + CAR_SEL_PAL_TAIL, 0, palette(c.body, 4)});
     for (int k = 0; k < 5; k++) files.push_back({code + CAR_SEL_TAILS[k], 0, car_screen_picture(k, car).data});
   }
+  for (sample_file &f : sample_cockpit_files()) files.push_back(std::move(f));
   for (int course = 0; course < int(std::size(SAMPLE_COURSES)); course++) {
     const sample_course &c = *SAMPLE_COURSES[course];
     std::string code = c.code;
