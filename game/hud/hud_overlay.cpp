@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "gfx/pic.h"
 #include "gfx/view.h"
+#include "hud/hud_draw.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
@@ -22,11 +23,6 @@ constexpr uint8_t REDRAW = 255;
 constexpr int PAGE_SHOWN = 0, PAGE_BACK = 1;
 
 bool mode_vga() { return ds_u16(ds::gfx_mode_chosen) == GFX_MODE_VGA; }
-
-void work_page_set(int page) {
-  ds_set_u16(ds::work_page, uint16_t(page));
-  gfx_set_draw_page(page);
-}
 
 // Expands a resident picture into pic_buf.
 void resident_decode(uint16_t picture_ptr) { lzw_decode(ds_u32(picture_ptr), ds_far(ds::pic_buf)); }
@@ -61,10 +57,10 @@ constexpr uint8_t COCKPIT_COLOUR_BASE = 128;
 constexpr int16_t STORED_DASH_FIRST = 16, STORED_DASH_LAST = 103, DASH_BOTTOM = 199;
 
 void top_bar_picture_draw() {
-  work_page_set(PAGE_BACK);
+  hud_draw_page(PAGE_BACK);
   resident_decode(ds::cockpit_pic_ptr);
   ds_set_u8(ds::pic_colour_base, COCKPIT_COLOUR_BASE);
-  rle_draw_page(ds::pic_buf, TOP_BAR_PAIRS, TOP_BAR_WIDTH, 0, TOP_BAR_PIC_ROW);
+  pic_draw(ds::pic_buf, TOP_BAR_PAIRS, TOP_BAR_WIDTH, 0, TOP_BAR_PIC_ROW);
   ds_set_u8(ds::pic_colour_base, 0);
 }
 
@@ -130,7 +126,7 @@ constexpr int16_t MIRROR_END = 256, WINDOW_TOP = 16, WATER_TOP_ROWS = 15;
 void chase_view_enter() {
   music_stop(0);
   gfx_copy_rect(0, 319, 0, TOP_BAR_LAST_ROW, 0, TOP_BAR_LAST_ROW, PAGE_SHOWN, PAGE_BACK);
-  work_page_set(PAGE_SHOWN);
+  hud_draw_page(PAGE_SHOWN);
   fill(0, 0, 319, 0, TOP_BAR_LAST_ROW);
   replay_panel_draw();
   ds_set_u8(ds::outside_layout, 1);
@@ -141,14 +137,14 @@ void chase_view_exit() {
   music_for_state(ds_u8(ds::radio_station));
   gfx_copy_rect(0, 319, 0, TOP_BAR_LAST_ROW, 0, TOP_BAR_LAST_ROW, PAGE_BACK, PAGE_SHOWN);
   top_bar_picture_draw();
-  work_page_set(PAGE_SHOWN);
+  hud_draw_page(PAGE_SHOWN);
   gfx_copy_rect(0, 319, STORED_DASH_FIRST, STORED_DASH_LAST, 0, DASH_BOTTOM, PAGE_BACK, PAGE_SHOWN);
   instruments_redraw_all();
   ds_set_u8(ds::outside_layout, 0);
 }
 
 void replay_panel_draw() {
-  work_page_set(PAGE_SHOWN);
+  hud_draw_page(PAGE_SHOWN);
   ds_set_u8(ds::text_no_background, 1);
   resident_decode(ds::replay_pic_ptr);
   ega_pal_black();
@@ -163,14 +159,14 @@ void replay_panel_draw() {
 }
 
 void water_overlay_start() {
-  work_page_set(PAGE_BACK);
+  hud_draw_page(PAGE_BACK);
   resident_decode(ds::water_pic_ptr);
   ds_set_u8(ds::pic_colour_base, 0);
   rle_draw_page(ds::pic_buf, mode_vga() ? WATER_PAIRS_VGA : WATER_PAIRS_OTHER, WATER_WIDTH, 0, WATER_LAST_ROW);
   sfx_play(SFX_SPLASH);
   gfx_copy_rect(0, WATER_WIDTH - 1, 0, WATER_LAST_ROW, WATER_WIDTH, WATER_LAST_ROW, PAGE_BACK, PAGE_BACK);
   water_roll_step();
-  work_page_set(PAGE_SHOWN);
+  hud_draw_page(PAGE_SHOWN);
 }
 
 void water_roll_step() {
@@ -190,7 +186,7 @@ void water_roll_step() {
 void broken_glass_overlay() {
   resident_decode(ds::glass_pic_ptr);
   sfx_play(SFX_GLASS);
-  work_page_set(PAGE_SHOWN);
+  hud_draw_page(PAGE_SHOWN);
   rle_draw_viewbuf(ds::pic_buf, mode_vga() ? GLASS_PAIRS_VGA : GLASS_PAIRS_OTHER, GLASS_ROW);
   race_call(race_routines.mirror_frame_draw);
   ds_set_i16(ds::top_row, 0);

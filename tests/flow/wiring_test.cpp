@@ -19,10 +19,6 @@ namespace {
 
 // Entries no module sets yet.
 const std::set<std::string> STILL_UNSET = {
-    // the cockpit's instruments
-    "race_routines.cockpit_pictures_draw", "race_routines.wheel_update",
-    "race_routines.shifter_update", "race_routines.tach_draw", "race_routines.odometer_draw",
-    "race_routines.odometer_update",
     // the enhanced view
     "race_routines.enh_ov_begin", "race_routines.enh_ov_pixels", "race_routines.enh_frame_drawn",
     "race_routines.enh_stop", "race_routines.enh_sprites_loaded", "race_routines.enh_world_begin",

@@ -399,7 +399,9 @@ TEST_F(RaceLoop, RestartPutsANewCarOnTheRoad) {
       EXPECT_EQ(ds_u16(ds::race_phase_seen), RACE_PHASE_DRIVING);
       EXPECT_EQ(ds_u8(ds::gear_changed), 1);
       EXPECT_EQ(ds_u8(ds::lever_target), ds_u8(uint16_t(ds::lever_table + 1)));
-      EXPECT_EQ(ds_u8(ds::lever_pos), uint8_t(ds_u8(ds::lever_target) + 1));
+      // The lever was put a picture beside its gate and has just stepped in.
+      EXPECT_EQ(ds_u8(ds::lever_pos), ds_u8(ds::lever_target));
+      EXPECT_EQ(ds_u8(ds::lever_anim), 15);
       ds_set_u16(ds::race_phase, RACE_PHASE_LEG_END);
     }
   };

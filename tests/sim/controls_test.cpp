@@ -131,6 +131,26 @@ TEST(Controls, ShiftModifierWithThePedalsChangesGear) {
   EXPECT_EQ(ds_u8(ds::brake_bits), 1);
 }
 
+// Enter held with the accelerator changes up each time the lever picture
+// has arrived in its new gate (a step every other frame, two steps a gear
+// on the straight lever): several changes in a row, never two while the
+// lever moves.
+TEST(Controls, EnterChangesUpAgainEachTimeTheLeverArrives) {
+  car_on_road(0, 3);
+  std::vector<int> change_frames;
+  int gear_before = gear();
+  for (int f = 0; f < 40 && gear() < 5; f++) {
+    drive_frame(SHIFT | ACCEL);
+    if (gear() == gear_before) continue;
+    EXPECT_EQ(gear(), gear_before + 1) << "frame " << f;
+    change_frames.push_back(f);
+    gear_before = gear();
+  }
+  ASSERT_EQ(change_frames.size(), 5u) << "neutral to first, then up to fifth";
+  for (size_t i = 1; i < change_frames.size(); i++)
+    EXPECT_GE(change_frames[i] - change_frames[i - 1], 2) << "change " << i << ": the lever's two steps";
+}
+
 TEST(Controls, ProportionalJoystickSteering) {
   struct row {
     uint16_t min, centre, max, x;

@@ -15,6 +15,7 @@
 #include "flow/flow_files.h"
 #include "hcd_test_support.h"
 #include "host/host.h"
+#include "hud/hud.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "sample/sample_cars.h"
@@ -82,15 +83,16 @@ inline void car_on_road(int car, int skill = 0) {
   ds_set_u8(ds::lever_pos, ds_u8(ds::lever_target));
 }
 
-// One race frame's driving with `bits` held: poll, gearbox, physics, two
-// more polls (after the drawing and with the key commands).
+// One race frame's driving with `bits` held: poll, gearbox, physics, the
+// gear lever's picture, two more polls (after the drawing and with the key
+// commands).
 inline void drive_frame(uint8_t bits) {
   ds_set_u8(ds::kbd_drive_bits, bits);
   ds_set_u16(ds::frame_count, uint16_t(ds_u16(ds::frame_count) + 1));
   controls_poll();
   auto_shift();
   car_physics();
-  ds_set_u8(ds::lever_pos, ds_u8(ds::lever_target));  // the lever picture is at its place
+  shifter_update();  // the lever picture moves towards its gate
   controls_poll();
   controls_poll();
 }

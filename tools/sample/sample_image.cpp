@@ -1,10 +1,13 @@
 // The sample game's load image.
 #include "sample/sample_image.h"
 
+#include "sample/sample_cockpit.h"
+
 #include <cstring>
 
 #include "image/ds_map.h"
 #include "image/mem.h"
+#include "sample/sample_cockpit.h"
 #include "sample/sample_course.h"
 #include "sample/sample_files.h"
 #include "sample/sample_sim.h"
@@ -77,5 +80,6 @@ void sample_image_build(sample_image *img) {
   sample_put_sim(img);
   sample_put_overlays(img);
   sample_put_race(img);
+  sample_put_cockpit(img);
   sample_put_course(img);
 }

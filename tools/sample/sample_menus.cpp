@@ -8,7 +8,9 @@
 #include <iterator>
 
 #include "image/ds_map.h"
+#include "sample/sample_canvas.h"
 #include "sample/sample_cars.h"
+#include "sample/sample_cockpit.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_data.h"
 #include "sample/sample_overlays.h"
@@ -19,6 +21,11 @@
 
 
 namespace {
+
+using canvas = sample_canvas;
+using picture_file = sample_picture_file;
+
+picture_file encode(const canvas &c, size_t target = 0) { return sample_encode_canvas(c, target); }
 
 // ---- names, tails and texts (the image strings the game reads) --------------------
 
@@ -67,7 +74,6 @@ const image_text OPTION_TITLES[] = {
 
 // ---- pictures ------------------------------------------------------------------------
 
-using canvas = sample_canvas;
 
 // Picture colours: 0..15 the fixed colours; from 16 the palettes' ramps.
 constexpr uint8_t SKY = 16, HILL = 32, ROAD = 48, CAR = 64, SEA = 96;
@@ -99,19 +105,6 @@ void car_shape(canvas &c, int x, int base, int len) {
       for (int dx = -r; dx <= r; dx++)
         if (dx * dx + dy * dy <= r * r) c.put(wheel + dx, base - r + dy, dx * dx + dy * dy <= r * r / 4 ? 7 : 0);
   }
-}
-
-// The picture file (LZW over the pairs) and its number of pairs. A target
-// of 0 keeps the picture's own runs.
-struct picture_file {
-  std::vector<uint8_t> data;
-  uint16_t pairs;
-};
-
-picture_file encode(const canvas &c, size_t target = 0) {
-  std::vector<uint8_t> pairs = sample_rle_encode(c.px, c.w, c.h, 0);
-  if (target) pairs = sample_pairs_to_count(pairs, target);
-  return {sample_lzw_encode(pairs), uint16_t(pairs.size() / 2)};
 }
 
 // A palette of 112 entries for picture colours 16..127: ramps of sky,
@@ -275,6 +268,7 @@ std::vector<uint8_t> sample_menu_car_lst(int car) {
     v[19 + 2 * i] = uint8_t(words[i]);
     v[20 + 2 * i] = uint8_t(words[i] >> 8);
   }
+  sample_cockpit_lst(v, car);
   return v;
 }
 
@@ -315,6 +309,7 @@ std::vector<sample_file> sample_menu_files() {
     files.push_back({code + CAR_SEL_PAL_TAIL, 0, palette(c.body, 4)});
     for (int k = 0; k < 5; k++) files.push_back({code + CAR_SEL_TAILS[k], 0, car_screen_picture(k, car).data});
   }
+  for (sample_file &f : sample_cockpit_files()) files.push_back(std::move(f));
   for (int course = 0; course < int(std::size(SAMPLE_COURSES)); course++) {
     const sample_course &c = *SAMPLE_COURSES[course];
     std::string code = c.code;

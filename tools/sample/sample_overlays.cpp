@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "image/ds_map.h"
+#include "sample/sample_canvas.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_tables.h"
 

@@ -2,8 +2,6 @@
 #include "sample/sample_pic.h"
 
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 const uint8_t SAMPLE_EGA_COLOURS[16][3] = {
@@ -32,33 +30,6 @@ std::vector<uint8_t> sample_rle_encode(const std::vector<uint8_t> &pixels, int w
     }
   flush();
   return pairs;
-}
-
-std::vector<uint8_t> sample_pairs_to_count(const std::vector<uint8_t> &pairs, size_t target) {
-  size_t n = pairs.size() / 2;
-  if (n > target) {
-    fprintf(stderr, "sample picture has %zu runs, more than %zu\n", n, target);
-    abort();
-  }
-  size_t extra = target - n;
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i < n; i++) {
-    uint8_t colour = pairs[2 * i], count = pairs[2 * i + 1];
-    size_t pieces = 1 + (extra < size_t(count - 1) ? extra : size_t(count - 1));
-    extra -= pieces - 1;
-    size_t left = count;
-    for (size_t p = 0; p < pieces; p++) {
-      size_t take = left / (pieces - p);
-      out.push_back(colour);
-      out.push_back(uint8_t(take));
-      left -= take;
-    }
-  }
-  if (extra) {
-    fprintf(stderr, "sample picture has too few pixels for %zu pairs\n", target);
-    abort();
-  }
-  return out;
 }
 
 namespace {

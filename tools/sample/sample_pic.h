@@ -3,7 +3,6 @@
 // writer, and a test card picture.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,34 +14,6 @@ extern const uint8_t SAMPLE_EGA_COLOURS[16][3];
 // pixel and go along each row and then up, runs continuing across row ends.
 std::vector<uint8_t> sample_rle_encode(const std::vector<uint8_t> &pixels, int width, int height,
                                        uint8_t colour_base);
-
-// A picture being drawn: palette indices, row after row, top row first;
-// pixels outside it are dropped.
-struct sample_canvas {
-  int w, h;
-  std::vector<uint8_t> px;
-  sample_canvas(int width, int height, uint8_t colour) : w(width), h(height), px(size_t(width * height), colour) {}
-  void put(int x, int y, uint8_t c) {
-    if (x >= 0 && x < w && y >= 0 && y < h) px[size_t(y * w + x)] = c;
-  }
-  uint8_t at(int x, int y) const { return px[size_t(y * w + x)]; }
-  void fill(int x1, int x2, int y1, int y2, uint8_t c) {
-    for (int y = y1; y <= y2; y++)
-      for (int x = x1; x <= x2; x++) put(x, y, c);
-  }
-  void frame(int x1, int x2, int y1, int y2, uint8_t c) {
-    fill(x1, x2, y1, y1, c);
-    fill(x1, x2, y2, y2, c);
-    fill(x1, x1, y1, y2, c);
-    fill(x2, x2, y1, y2, c);
-  }
-};
-
-// Run-length pairs split until they number exactly `target` (the game
-// paints a picture by the pair count its caller knows): the first runs are
-// cut into pieces. Aborts when the picture has more runs than that, or too
-// few pixels.
-std::vector<uint8_t> sample_pairs_to_count(const std::vector<uint8_t> &pairs, size_t target);
 
 // When the LZW encoder sends the reset code: when the next free code reaches
 // `reset_at` (at most 4096). SAMPLE_LZW_NO_RESET keeps the full dictionary

@@ -160,7 +160,6 @@ void put_replay_texts(sample_image *img) {
 // Offsets of the blocks in a car .LST file.
 constexpr size_t LST_GEARS = 45;       // 66 bytes to DS:E564
 constexpr size_t LST_COLOURS = 128;    // 10 bytes to DS:CEAE
-constexpr size_t LST_DASHBOARD = 138;  // 20 words to DS:CC64
 constexpr size_t LST_CAR_BLOCK = 178;  // 217 bytes to DS:94B8
 constexpr size_t LST_WORDS = 395;      // 35 words to DS:1200
 
@@ -177,7 +176,6 @@ struct lst_writer {
   }
   // A variable of the 217-byte block, by its DS offset.
   size_t car(uint16_t ds_off) { return LST_CAR_BLOCK + (ds_off - ds::units_metric); }
-  size_t dash(uint16_t ds_off) { return LST_DASHBOARD + (ds_off - ds::tach_len); }
   size_t colour(uint16_t ds_off) { return LST_COLOURS + (ds_off - ds::radar_led_colour); }
 };
 
@@ -190,19 +188,6 @@ void put_gears(lst_writer &w, const sample_car_drive &c) {
     w.put8(knobs + 2 * p + 1, c.knobs[p].y);
   }
   w.put8(LST_GEARS + (ds::gate_size - ds::gear_max), c.gate_size);
-}
-
-// Two round dials with needles (a rev counter to 7000 rpm, a speedometer to
-// 290 km/h) over 270 degrees, and the odometer in the speedometer's box.
-void put_dashboard(lst_writer &w) {
-  const std::pair<uint16_t, uint16_t> dash[] = {
-      {ds::tach_len, 14},      {ds::tach_scale, 225},   {ds::tach_cx, 96},      {ds::tach_cy, 140},
-      {ds::speedo_len, 14},    {ds::speedo_scale, 1585}, {ds::speedo_cx, 224},  {ds::speedo_cy, 140},
-      {ds::rpm_gauge_max, 218}, {ds::odo_x, 278},        {ds::odo_y, 195},      {ds::tach_box_x, 72},
-      {ds::tach_box_y, 150},   {ds::speedo_box_x, 200}, {ds::speedo_box_y, 150}, {ds::tach_box_w, 48},
-      {ds::speedo_box_w, 48},  {ds::speedo_zero, 19},   {ds::tach_zero, 19},
-  };
-  for (const auto &[var, value] : dash) w.put16(w.dash(var), value);
 }
 
 // The top bar's colours (the fixed EGA colours 0..15 over its black): a
@@ -294,7 +279,6 @@ void sample_put_sim(sample_image *img) {
 void sample_car_driving_data(std::vector<uint8_t> &lst, const sample_car_drive &drive) {
   lst_writer w{lst};
   put_gears(w, drive);
-  put_dashboard(w);
   put_top_bar_colours(w);
   put_car_block(w);
   put_words(w, drive.words);
