@@ -51,7 +51,9 @@ constexpr int16_t TOP_BAR_LAST_ROW = 15;
 // The top bar's picture (the compass strip in rows 0..7 of page 1).
 constexpr uint16_t TOP_BAR_PAIRS = 378, TOP_BAR_WIDTH = 152;
 constexpr int16_t TOP_BAR_PIC_ROW = 7;
-// The cockpit draws the top bar's picture with the car's colours at 128.
+// The cockpit draws the top bar's picture with the car's colours at 128;
+// the strip comes back the same way, although the replay panel left the
+// colour base at 0 (drawn at 0 it would come back in other colours).
 constexpr uint8_t COCKPIT_COLOUR_BASE = 128;
 // The dashboard as the cockpit keeps it on page 1, and its place on page 0.
 constexpr int16_t STORED_DASH_FIRST = 16, STORED_DASH_LAST = 103, DASH_BOTTOM = 199;
