@@ -251,14 +251,15 @@ TEST(RaceRun, NoRainWithoutTheDebugKeys) {
 
 // The chase view (F5) from frame 40 to 400 of the leg, the instant replay
 // (F10) at frame 500, Return at the end of the replay's message, then
-// driving on to frame 1000. The accelerator is let go at frame 30, before
+// driving on to frame 900 (the ring holds fewer than 350 frames, so the
+// replay is over by then). The accelerator is let go at frame 30, before
 // the straight course's finish.
 std::string chase_and_replay_keys() {
   return "@key_wait=1,0:1C,@game_state=4,@key_wait=1,0:1C,"
          "@leg_frame>=1,0:48p,@leg_frame>=30,0:48r,"
          "@leg_frame>=40,0:3F,@leg_frame>=400,0:3F,"
          "@leg_frame>=500,0:44,@key_wait=1,0:1C,"
-         "@leg_frame>=1000,0:01,@key_wait=1,0:15,"
+         "@leg_frame>=900,0:01,@key_wait=1,0:15,"
          "@game_state=4,@key_wait=1,3:01,@key_wait=1,0:15";
 }
 
@@ -294,8 +295,8 @@ TEST(RaceRun, ChaseViewAndInstantReplay) {
   ASSERT_NE(back, nullptr);
   ASSERT_NE(before_replay, nullptr);
   EXPECT_GT(before_replay->clock, back->clock) << "the clock runs in the cockpit";
-  EXPECT_GE(clock_stands(r.log, 500, 1000), 100) << "the clock stands in the replay";
-  const log_line *end = frame_line(r.log, 999);
+  EXPECT_GE(clock_stands(r.log, 500, 900), 100) << "the clock stands in the replay";
+  const log_line *end = frame_line(r.log, 899);
   ASSERT_NE(end, nullptr) << "the race went on after the replay";
   EXPECT_GT(end->clock, before_replay->clock) << "the clock runs again after the replay";
   expect_quit_through_the_menus(r);
