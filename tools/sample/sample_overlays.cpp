@@ -45,22 +45,24 @@ std::vector<uint8_t> smallest_stream(const std::vector<uint8_t> &pairs) {
   return kept.size() < full.size() ? kept : full;
 }
 
-// The most detailed level of the art that fits the shape, as its file.
+// The most detailed level of the art that fits the shape, as its file:
+// the levels whose runs fit the pair count, from the most detailed down,
+// until one's file fits the block.
 std::vector<uint8_t> fitted_picture(const art_fn &art, const sample_resident_shape &shape, uint8_t colour_base) {
-  std::vector<uint8_t> best;
+  std::vector<std::vector<uint8_t>> fitting;
   for (int level = 0; level <= ART_LEVELS; level++) {
     sample_canvas c = art(level);
     std::vector<uint8_t> pairs = sample_rle_encode(c.px, c.w, c.h, colour_base);
     if (pairs.size() / 2 > shape.pairs) break;
-    std::vector<uint8_t> file = smallest_stream(sample_pairs_to_count(pairs, shape.pairs));
-    if (file.size() <= shape.bytes) best = file;
+    fitting.push_back(pairs);
   }
-  if (best.empty()) {
-    fprintf(stderr, "sample resident picture: no level fits %u pairs in %u bytes\n", unsigned(shape.pairs),
-            unsigned(shape.bytes));
-    abort();
+  for (size_t i = fitting.size(); i-- > 0;) {
+    std::vector<uint8_t> file = smallest_stream(sample_pairs_to_count(fitting[i], shape.pairs));
+    if (file.size() <= shape.bytes) return file;
   }
-  return best;
+  fprintf(stderr, "sample resident picture: no level fits %u pairs in %u bytes\n", unsigned(shape.pairs),
+          unsigned(shape.bytes));
+  abort();
 }
 
 // A repeatable stream of numbers for the art's irregular lines.
@@ -291,10 +293,15 @@ const art_fn ARTS[SAMPLE_RES_COUNT] = {compass_strip, water, water, replay_panel
 }  // namespace
 
 std::vector<uint8_t> sample_resident_picture(int which) {
-  // The cockpit paints the top bar with the car's colours at 128: its
-  // fixed colours are stored 128 below the ones shown.
-  uint8_t base = which == SAMPLE_RES_TOP_BAR ? 128 : 0;
-  return fitted_picture(ARTS[which], SAMPLE_RESIDENT_SHAPES[which], base);
+  // Made once: every sample folder a program writes holds the same files.
+  static std::vector<uint8_t> made[SAMPLE_RES_COUNT];
+  if (made[which].empty()) {
+    // The cockpit paints the top bar with the car's colours at 128: its
+    // fixed colours are stored 128 below the ones shown.
+    uint8_t base = which == SAMPLE_RES_TOP_BAR ? 128 : 0;
+    made[which] = fitted_picture(ARTS[which], SAMPLE_RESIDENT_SHAPES[which], base);
+  }
+  return made[which];
 }
 
 // ---- the replay panel's texts ----------------------------------------------------------------------
