@@ -95,7 +95,7 @@ void enh_sprites_capture() {
 
 void enh_sprites_loaded() {
   if (!enh_enabled()) return;
-  // FAR_DRIFT enh_far_drift_clear();
+  enh_far_drift_clear();
   enh_sprites_capture();
 }
 

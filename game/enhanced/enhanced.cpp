@@ -326,7 +326,7 @@ void enh_frame_drawn() {
   enh_prev = enh_cur;
   enh_cur = older;
   capture(enh_cur);
-  // FAR_BUILD enh_far_build(enh_cur);
+  enh_far_build(enh_cur);
   enh_pair_update();
 }
 

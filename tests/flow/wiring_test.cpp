@@ -27,8 +27,6 @@ const std::set<std::string> STILL_UNSET = {
     "race_routines.cockpit_pictures_draw", "race_routines.wheel_update",
     "race_routines.shifter_update", "race_routines.tach_draw", "race_routines.odometer_draw",
     "race_routines.odometer_update",
-    // the enhanced view
-    "race_routines.enh_world_begin", "race_routines.enh_world_cell", "race_routines.enh_drift_far_sprites",
     // the results and the top scores
     "flow_race.opponent_results", "flow_race.leg_banner_draw", "flow_race.leg_results",
     "flow_race.race_status_screen", "flow_race.top_scores_screen", "flow_race.top_score_enter",
