@@ -46,16 +46,56 @@ uint32_t pair_colour(const uint32_t *palette, uint32_t a, uint32_t b, uint32_t w
   return ca != cb && w ? blend(ca, cb, w) : ca;
 }
 
-uint32_t sample_colour(const RenderTarget *t, size_t at, const uint32_t *palette, uint32_t haze) {
-  uint32_t word = t->colour[at];
+uint32_t sample_colour(uint32_t word, uint32_t light, const uint32_t *palette, uint32_t haze) {
   uint32_t a = word & 0xFF, b = (word >> 8) & 0xFF, w = (word >> 16) & 0xFF, f = word >> 24;
   uint32_t c = pair_colour(palette, a, b, w);
-  if (t->light) {
-    uint32_t light = t->light[at], s = light & 0xFF, m = (light >> 8) & 0xFF;
-    if (s) c = blend(c, pair_colour(palette, m | a, m | b, w), s);
-  }
+  uint32_t s = light & 0xFF, m = (light >> 8) & 0xFF;
+  if (s) c = blend(c, pair_colour(palette, m | a, m | b, w), s);
   if (f) c = blend(c, haze, f);
   return c;
+}
+
+// The last sample resolved: neighbouring samples mostly repeat it.
+struct SampleCache {
+  uint32_t word = 0, light = 0, colour = 0;
+  bool have = false;
+};
+
+uint32_t sample_at(const RenderTarget *t, size_t at, const uint32_t *palette, uint32_t haze,
+                   SampleCache *cache) {
+  uint32_t word = t->colour[at], light = t->light ? t->light[at] : 0;
+  if (!cache->have || word != cache->word || light != cache->light) {
+    cache->word = word;
+    cache->light = light;
+    cache->colour = sample_colour(word, light, palette, haze);
+    cache->have = true;
+  }
+  return cache->colour;
+}
+
+void paste_block_cached(uint32_t *frame, int x, int y, const RenderTarget *t, int column, int row,
+                        const uint32_t *palette, uint32_t haze, SampleCache *cache) {
+  int s = enh_scale, aa = enh_aa;
+  size_t frame_w = size_t(SCREEN_W) * size_t(s);
+  uint32_t n = uint32_t(aa * aa);
+  for (int v = 0; v < s; v++) {
+    uint32_t *out = frame + (size_t(y) * size_t(s) + size_t(v)) * frame_w + size_t(x) * size_t(s);
+    for (int u = 0; u < s; u++) {
+      int sc = (column * s + u) * aa, sr = (row * s + v) * aa;
+      if (sc + aa > t->width || sr + aa > t->height) continue;
+      uint32_t red = 0, green = 0, blue = 0;
+      for (int b = 0; b < aa; b++) {
+        size_t at = size_t(sr + b) * size_t(t->width) + size_t(sc);
+        for (int a = 0; a < aa; a++) {
+          uint32_t c = sample_at(t, at + size_t(a), palette, haze, cache);
+          red += c >> 16;
+          green += (c >> 8) & 0xFF;
+          blue += c & 0xFF;
+        }
+      }
+      out[u] = (red / n) << 16 | (green / n) << 8 | (blue / n);
+    }
+  }
 }
 
 struct PasteJob {
@@ -75,6 +115,7 @@ void paste_front_row(int r, void *context) {
   const PasteJob &j = *static_cast<const PasteJob *>(context);
   const EnhPresent &p = enh_present;
   int y = p.y0 + r;
+  SampleCache cache;
   if (r < p.first_row || y > SCREEN_H - 1 || y < 0) return;
   for (int i = 0; i < j.columns; i++) {
     int x = p.x0 + i;
@@ -83,17 +124,19 @@ void paste_front_row(int r, void *context) {
     if (p.cut && r <= CUT_LAST_ROW && i >= CUT_FIRST_COL && i <= CUT_LAST_COL) continue;
     uint8_t shown = p.view[r * SCREEN_W + i];
     if (screen_byte(y, x) != shown || p.captured[r * SCREEN_W + i] != shown) continue;
-    paste_block(j.frame, x, y, j.t, i, r, j.palette, j.haze);
+    paste_block_cached(j.frame, x, y, j.t, i, r, j.palette, j.haze, &cache);
   }
 }
 
 void paste_mirror_row(int r, void *context) {
   const PasteJob &j = *static_cast<const PasteJob *>(context);
+  SampleCache cache;
   for (int k = MIRROR_FIRST[r]; k <= MIRROR_LAST[r]; k++) {
     if (enh_present.mirror[r * ENH_MIRROR_COLS + k] !=
         screen_byte(MIRROR_SCREEN_ROW + r, MIRROR_SCREEN_COL + k))
       continue;
-    paste_block(j.frame, MIRROR_SCREEN_COL + k, MIRROR_SCREEN_ROW + r, j.t, k, r, j.palette, j.haze);
+    paste_block_cached(j.frame, MIRROR_SCREEN_COL + k, MIRROR_SCREEN_ROW + r, j.t, k, r, j.palette, j.haze,
+                       &cache);
   }
 }
 
@@ -106,25 +149,8 @@ uint32_t enh_haze_rgb(const EnhFrame *f, const uint32_t *palette) {
 
 void paste_block(uint32_t *frame, int x, int y, const RenderTarget *t, int column, int row,
                  const uint32_t *palette, uint32_t haze) {
-  int s = enh_scale, aa = enh_aa;
-  size_t frame_w = size_t(SCREEN_W) * size_t(s);
-  uint32_t n = uint32_t(aa * aa);
-  for (int v = 0; v < s; v++) {
-    uint32_t *out = frame + (size_t(y) * size_t(s) + size_t(v)) * frame_w + size_t(x) * size_t(s);
-    for (int u = 0; u < s; u++) {
-      int sc = (column * s + u) * aa, sr = (row * s + v) * aa;
-      if (sc + aa > t->width || sr + aa > t->height) continue;
-      uint32_t red = 0, green = 0, blue = 0;
-      for (int b = 0; b < aa; b++)
-        for (int a = 0; a < aa; a++) {
-          uint32_t c = sample_colour(t, size_t(sr + b) * size_t(t->width) + size_t(sc + a), palette, haze);
-          red += c >> 16;
-          green += (c >> 8) & 0xFF;
-          blue += c & 0xFF;
-        }
-      out[u] = (red / n) << 16 | (green / n) << 8 | (blue / n);
-    }
-  }
+  SampleCache cache;
+  paste_block_cached(frame, x, y, t, column, row, palette, haze, &cache);
 }
 
 void enh_paste_front(uint32_t *frame, const RenderTarget *t, const EnhFrame *f,
