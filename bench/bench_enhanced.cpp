@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_game.h"
 #include "dos/portcfg.h"
 #include "enhanced/enh_compose.h"
 #include "enhanced/enh_frame.h"
@@ -41,53 +42,11 @@ namespace {
 
 constexpr int SETTLE_FRAMES = 12;
 
-uint64_t driven_now = 1000000000000ull;
-uint64_t driven_clock() {
-  uint64_t t = driven_now;
-  driven_now += 500000;
-  return t;
-}
-
-std::string game_dir;
-
-void game_dir_remove() {
-  std::error_code ec;
-  if (!game_dir.empty()) std::filesystem::remove_all(game_dir, ec);
-}
-
-bool game_started() {
-  static int started = -1;
-  if (started >= 0) return started != 0;
-  started = 0;
-  setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-  setenv("SDL_AUDIO_DRIVER", "dummy", 0);
-  std::string templ = (std::filesystem::temp_directory_path() / "hcd-bench-XXXXXX").string();
-  if (!mkdtemp(templ.data())) return false;
-  game_dir = templ;
-  atexit(game_dir_remove);
-  char err[512];
-  if (!sample_write_game(game_dir.c_str(), err, sizeof err)) return false;
-  host_test_set_clock(driven_clock);
-  if (!host_init(game_dir.c_str(), 1, false)) return false;
-  std::vector<uint8_t> exe = sample_program_file();
-  if (!mem_load_exe_buffer("HDASH.EXE", exe.data(), exe.size(), err, sizeof err)) return false;
-  portcfg_reset();
-  host_set_game_dir(game_dir.c_str());
-  enh_init(true, 1, 1, 100, 70, 7);
-  modules_init();
-  game_start();
-  shared_scene_load();
-  if (playdisk_load() != 0) return false;
-  race_opponents_pick();
-  started = 1;
-  return true;
-}
-
 // The first leg of the play disk's course at the farthest detail, the car at
 // its start with the mirror on (by night: rain, headlights and wipers), a
 // few frames drawn and presented. False when it could not be set up.
 bool race_frames(bool night) {
-  if (!game_started()) return false;
+  if (!bench_game_started(true)) return false;
   ds_set_u8(ds::menu_view, 0);
   ds_set_u8(ds::sim_freeze, 0);
   ds_set_u8(ds::chase_view, 0);
