@@ -73,6 +73,21 @@ uint32_t sample_at(const RenderTarget *t, size_t at, const uint32_t *palette, ui
   return cache->colour;
 }
 
+// All aa x aa samples of an output pixel hold the same words: their mean is
+// any one of them.
+bool samples_alike(const RenderTarget *t, size_t first, int aa) {
+  uint32_t word = t->colour[first];
+  uint16_t light = t->light ? t->light[first] : 0;
+  for (int b = 0; b < aa; b++) {
+    size_t at = first + size_t(b) * size_t(t->width);
+    for (int a = 0; a < aa; a++) {
+      if (t->colour[at + size_t(a)] != word) return false;
+      if (t->light && t->light[at + size_t(a)] != light) return false;
+    }
+  }
+  return true;
+}
+
 void paste_block_cached(uint32_t *frame, int x, int y, const RenderTarget *t, int column, int row,
                         const uint32_t *palette, uint32_t haze, SampleCache *cache) {
   int s = enh_scale, aa = enh_aa;
@@ -83,9 +98,14 @@ void paste_block_cached(uint32_t *frame, int x, int y, const RenderTarget *t, in
     for (int u = 0; u < s; u++) {
       int sc = (column * s + u) * aa, sr = (row * s + v) * aa;
       if (sc + aa > t->width || sr + aa > t->height) continue;
+      size_t first = size_t(sr) * size_t(t->width) + size_t(sc);
+      if (samples_alike(t, first, aa)) {
+        out[u] = sample_at(t, first, palette, haze, cache);
+        continue;
+      }
       uint32_t red = 0, green = 0, blue = 0;
       for (int b = 0; b < aa; b++) {
-        size_t at = size_t(sr + b) * size_t(t->width) + size_t(sc);
+        size_t at = first + size_t(b) * size_t(t->width);
         for (int a = 0; a < aa; a++) {
           uint32_t c = sample_at(t, at + size_t(a), palette, haze, cache);
           red += c >> 16;

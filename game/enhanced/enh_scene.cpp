@@ -47,7 +47,11 @@ const EnhFrame *F;
 const EnhView *V;
 
 double wrap(double d) { return d - TURN * std::floor(d / TURN + 0.5); }
-double modt(double d) { return d - TURN * std::floor(d / TURN); }
+// d taken into 0 <= d < 65536 (a tiny negative d would round to 65536).
+double modt(double d) {
+  double m = d - TURN * std::floor(d / TURN);
+  return m < TURN ? m : 0;
+}
 
 // ---- primitives ---------------------------------------------------------------
 

@@ -10,7 +10,11 @@
 #include "enhanced/enh_frame.h"
 #include "enhanced/enh_raster.h"
 #include "enhanced/enh_scene.h"
+#include "enhanced/enh_sprite.h"
 #include "enhanced/enhanced.h"
+#include "hcd_test_support.h"
+#include "image/ds_map.h"
+#include "image/mem.h"
 
 namespace {
 
@@ -139,6 +143,92 @@ TEST_F(EnhScene, GroundHeightUnderTheCameraAndBelowItsReach) {
   EXPECT_DOUBLE_EQ(enh_ground_height(f, 0, 0, 50, 84), 100);
   EXPECT_DOUBLE_EQ(enh_ground_height(f, 0, 0, 0, 84), -1e9);  // above y + reach
   EXPECT_DOUBLE_EQ(enh_ground_height(f, 5000, 0, 50, 84), -1e9);  // not over the face
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's sprite file, with kinds 1 (scaled), 2 (fixed size) and 3 and
+// 4 (drawn with the images of kinds 2 and 2); the game's pre-scaled block
+// made here: step k of every sprite is (10 + 2k) x (20 + 4k) pixels.
+constexpr uint16_t BLOCK_SEG = 0x7800;
+constexpr int STEPS = 5;
+
+class EnhSprites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    enh_init(true, 1, 1, 100, 70, 7);
+    test_load_sample_image();
+    test_sample_sprites_load();
+    const uint8_t attrs[5] = {0, 0, 1, 2, 4};
+    for (int i = 0; i < 5; i++) ds_set_u8(uint16_t(ds::sprite_kind_attr + i), attrs[i]);
+    ds_set_u16(ds::sprite_block_seg, BLOCK_SEG);
+    ds_set_u8(ds::sprite_scale_count, STEPS);
+    for (int i = 0; i < 32; i++) seg_wr16(BLOCK_SEG, uint16_t(2 * i), 0x100);  // one version table
+    for (int k = 0; k < STEPS; k++) {
+      uint16_t version = uint16_t(0x200 + 8 * k);
+      seg_wr16(BLOCK_SEG, uint16_t(0x100 + 2 * k), version);
+      seg_wr8(BLOCK_SEG, uint16_t(version + 1), uint8_t(10 + 2 * k));
+      seg_wr8(BLOCK_SEG, uint16_t(version + 2), uint8_t(20 + 4 * k));
+    }
+    for (int s = 0; s < 49; s++) ds_set_u8(uint16_t(ds::sprite_version_map + s), uint8_t(s / 2));
+    ds_set_u8(ds::sprite_scale_sel, 6);
+    enh_sprites_capture();
+  }
+};
+
+struct pick_case {
+  const char *what;
+  uint16_t id;
+  double size;
+  int picked;
+  double width, height;
+};
+
+const pick_case PICK_CASES[] = {
+    {"size 2.5: half way between steps 1 and 1", 1, 2.5, 1, 12, 24},
+    {"size 3.5: half way between steps 1 and 2", 1, 3.5, 1, 13, 26},
+    {"size 0.5: half of step 0 at size 1", 1, 0.5, 1, 5, 10},
+    {"negative: nothing", 1, -3, 0, 0, 0},
+    {"past the largest size: the step of max_size", 1, 1e30, 1, 16, 32},
+    {"not a number: as size 0", 1, std::nan(""), 0, 0, 0},
+    {"fixed size: step 0", 2, 40, 1, 10, 20},
+    {"attribute 2: the picture of the kind before, scaled", 3, 40, 1, 16, 32},
+    {"attribute 4: two kinds before", 4, 0.5, 1, 5, 10},
+    {"bit 5 of the id: no picture", 0x21, 3, 0, 0, 0},
+};
+
+TEST_F(EnhSprites, PickScalesBetweenTheGamesSteps) {
+  for (const pick_case &c : PICK_CASES) {
+    SCOPED_TRACE(c.what);
+    const uint8_t *image = nullptr;
+    int iw = 0, ih = 0;
+    double w = -1, h = -1;
+    EXPECT_EQ(enh_sprite_pick(c.id, c.size, &image, &iw, &ih, &w, &h), c.picked);
+    if (!c.picked) continue;
+    EXPECT_NE(image, nullptr);
+    EXPECT_NEAR(w, c.width, 1e-9);
+    EXPECT_NEAR(h, c.height, 1e-9);
+  }
+}
+
+TEST_F(EnhSprites, ImagesAreTheSpriteFilesRowsCentred) {
+  const uint8_t *image = nullptr;
+  int iw = 0, ih = 0;
+  double w, h;
+  ASSERT_EQ(enh_sprite_pick(1, 3, &image, &iw, &ih, &w, &h), 1);
+  uint16_t size = ds_u16(uint16_t(ds::sprite_file + 8));
+  ASSERT_EQ(iw, size & 0xFF);
+  ASSERT_EQ(ih, size >> 8);
+  uint16_t rows = ds_u16(uint16_t(ds::sprite_file + 10)), sizes = ds_u16(uint16_t(ds::sprite_file + 12));
+  for (int j = 0; j < ih; j++) {
+    int n = ds_u8(uint16_t(ds::sprite_file + sizes + 2 * j)) & 0x3F;
+    uint16_t px = uint16_t(ds::sprite_file + ds_u16(uint16_t(ds::sprite_file + rows + 2 * j)));
+    int start = ((iw - n) >> 1) & 0x7F;
+    for (int c = 0; c < n && start + c < iw; c++)
+      EXPECT_EQ(image[j * iw + start + c], ds_u8(uint16_t(px + c))) << "row " << j << " column " << start + c;
+  }
 }
 
 }  // namespace
