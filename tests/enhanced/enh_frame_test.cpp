@@ -318,6 +318,46 @@ TEST_F(EnhFrames, PasteCoversOnlyTheGameViewStillShown) {
   }
 }
 
+// The mirror: rows 11..29, columns 168..255 of the screen, within its
+// rounded outline, where the screen still shows the mirror buffer.
+struct mirror_case {
+  const char *what;
+  int k, r;       // a mirror pixel
+  bool covered;   // the screen differs from the mirror buffer there
+  int compare;
+  bool pasted;
+};
+
+const mirror_case MIRROR_CASES[] = {
+    {"inside the outline", 40, 10, false, 0, true},
+    {"row 0 from column 24", 24, 0, false, 0, true},
+    {"row 0 not before", 23, 0, false, 0, false},
+    {"row 18 up to column 84", 84, 18, false, 0, true},
+    {"row 18 not past it", 85, 18, false, 0, false},
+    {"covered on the screen", 40, 10, true, 0, false},
+    {"compare mode 1 keeps the game's mirror", 40, 10, false, 1, false},
+    {"compare mode 2 pastes it", 40, 10, false, 2, true},
+};
+
+TEST_F(EnhFrames, MirrorPasteFollowsItsOutlineAndTheScreen) {
+  uint32_t palette[256] = {};
+  palette[5] = 0x405060;
+  for (const mirror_case &c : MIRROR_CASES) {
+    SCOPED_TRACE(c.what);
+    setenv("HCD_ENH_COMPARE", c.compare ? (c.compare == 1 ? "1" : "2") : "0", 1);
+    enh_settings_reread();
+    mem_fill(seg_lin(MIRROR_SEG, 0), 4, ENH_MIRROR_BYTES);
+    mem_fill(seg_lin(GFX_VIDEO_SEG, 0), 4, 64000);
+    if (c.covered) seg_wr8(GFX_VIDEO_SEG, uint16_t((11 + c.r) * 320 + 168 + c.k), 15);
+    frame(0, 0, 0, 1);
+    enh_view_presented();
+    flat_target target(ENH_MIRROR_COLS, ENH_MIRROR_ROWS, 5);
+    std::vector<uint32_t> out(320 * 200, 0xDEAD);
+    enh_paste_mirror(out.data(), &target.t, palette, 0);
+    EXPECT_EQ(out[size_t((11 + c.r) * 320 + 168 + c.k)], c.pasted ? 0x405060u : 0xDEADu);
+  }
+}
+
 TEST_F(EnhFrames, PasteTakesNoMoreColumnsThanTheTargetHolds) {
   uint32_t palette[256] = {};
   palette[9] = 0x010203;
