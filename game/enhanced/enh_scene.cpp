@@ -525,7 +525,9 @@ void sprites_prepare() {
     e.sx = modt(std::atan2(dx, dz) * ANGLE_PER_RAD + wide - V->heading);
     e.d = std::sqrt(dx * dx + dz * dz);
     e.key = std::fabs(e.y - V->y) + e.d;
-    e.reach = s.slot > 8 ? std::max(e.d, double(F->sprite_proj_word)) : e.d;
+    // The reach floor of the classic sprites: sprite numbers (the id's low
+    // byte) above 8, whatever their slot.
+    e.reach = uint8_t(s.id) > 8 ? std::max(e.d, double(F->sprite_proj_word)) : e.d;
   }
   bool keep_first = !F->chase && sprite_n > 0 && sprites[0].index == 0;
   std::stable_sort(sprites + (keep_first ? 1 : 0), sprites + sprite_n,
@@ -543,10 +545,11 @@ void draw_sprite(const SpriteDraw &e) {
   bool front = hb >= -8 && hb <= 55;
   bool mirror = !front && F->mirror && hb >= -124 && hb <= -93;
   if (!front && !mirror) return;
-  uint8_t low = uint8_t(s.id);
-  double far_limit = F->far_face_count > 0 ? enh_draw_dist * 4096.0 : double(F->far_dist);
-  if (e.key <= 16 || (low > 5 && e.key >= far_limit) || ((low == 1 || low == 3) && e.key >= 2432)) return;
+  // The classic view's cull, by the 6-bit sprite number, so that both views
+  // drop the same sprites.
   int kind = s.id & 0x3F;
+  double far_limit = F->far_face_count > 0 ? enh_draw_dist * 4096.0 : double(F->far_dist);
+  if (e.key <= 16 || (kind > 5 && e.key >= far_limit) || ((kind == 1 || kind == 3) && e.key >= 2432)) return;
   uint8_t attr = F->sprite_kind_attr[kind];
   double size = ROWS_PER_RAD * std::atan2(double((attr << 3) & 0x7C0), e.key * (mirror ? 2 : 1)) / 8;
   const uint8_t *image;

@@ -161,8 +161,8 @@ class EnhSprites : public ::testing::Test {
     enh_init(true, 1, 1, 100, 70, 7);
     test_load_sample_image();
     test_sample_sprites_load();
-    const uint8_t attrs[5] = {0, 0, 1, 2, 4};
-    for (int i = 0; i < 5; i++) ds_set_u8(uint16_t(ds::sprite_kind_attr + i), attrs[i]);
+    const uint8_t attrs[7] = {0, 0, 1, 2, 4, 0, 0};
+    for (int i = 0; i < 7; i++) ds_set_u8(uint16_t(ds::sprite_kind_attr + i), attrs[i]);
     ds_set_u16(ds::sprite_block_seg, BLOCK_SEG);
     ds_set_u8(ds::sprite_scale_count, STEPS);
     for (int i = 0; i < 32; i++) seg_wr16(BLOCK_SEG, uint16_t(2 * i), 0x100);  // one version table
@@ -229,6 +229,54 @@ TEST_F(EnhSprites, ImagesAreTheSpriteFilesRowsCentred) {
     for (int c = 0; c < n && start + c < iw; c++)
       EXPECT_EQ(image[j * iw + start + c], ds_u8(uint16_t(px + c))) << "row " << j << " column " << start + c;
   }
+}
+
+// One sprite of number `kind` straight ahead at distance d, in a frame seen
+// from the origin: whether the scene draws it.
+bool sprite_drawn(int kind, double d) {
+  EnhFrame *f = enh_cur;
+  memset(f, 0, sizeof *f);
+  f->valid = 1;
+  f->view_last_col = 320 * 32 - 32;
+  f->view_width16 = 20;
+  f->view_rows = 96;
+  f->far_dist = 7168;
+  f->sprite_count = f->sprite_total = 1;
+  f->sprites[0] = {20, uint16_t(kind), 0, 0, int32_t(d / 4)};
+  f->sprite_kind_attr[kind] = 0x40;
+  memset(&enh_view, 0, sizeof enh_view);
+  enh_view.row = 48;
+  enh_view.spr_z[0] = float(d / 4);
+  enh_scene_build(f, &enh_view);
+  bool drawn = false;
+  for (int i = 0; i < enh_front.prim_count; i++) drawn |= enh_front.prims[i].kind == ENH_PRIM_SPRITE;
+  return drawn;
+}
+
+struct cull_case {
+  const char *what;
+  int kind;
+  double d;
+  bool drawn;
+};
+
+const cull_case CULL_CASES[] = {
+    {"at 16 or nearer: not drawn", 1, 16, false},
+    {"just beyond 16", 1, 20, true},
+    {"numbers 1 and 3 up to 2432", 1, 2428, true},
+    {"not from 2432 on", 1, 2432, false},
+    {"number 2 farther", 2, 4000, true},
+    {"numbers from 6 up to the far distance", 6, 7164, true},
+    {"not from it on", 6, 7168, false},
+    {"number 1 drifting: still number 1", 1 | 0x40, 2432, false},
+};
+
+TEST_F(EnhSprites, TheClassicViewsSpriteCull) {
+  for (const cull_case &c : CULL_CASES) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(sprite_drawn(c.kind, c.d), c.drawn);
+  }
+  memset(enh_cur, 0, sizeof *enh_cur);
 }
 
 }  // namespace
