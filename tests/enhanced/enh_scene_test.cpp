@@ -20,25 +20,31 @@ namespace {
 
 constexpr double ROWS_PER_RAD = 325.94932345220167;
 
-// A cockpit frame of the full view with `n` vertices, looking along
-// `heading` from the origin at height 0; the view is that camera.
+// An empty cockpit frame of the full view, the newest one, seen from the
+// origin at height 0 along heading 0 (the view that camera).
+EnhFrame *empty_frame() {
+  EnhFrame *f = enh_cur;
+  memset(f, 0, sizeof *f);
+  f->valid = 1;
+  f->view_last_col = 320 * 32 - 32;
+  f->view_width16 = 20;
+  f->view_rows = 96;
+  f->mirror_x_base = 0x8900;
+  f->sky_colour = 0x7272;
+  f->ground_colour = 0x3030;
+  f->far_dist = 7168;
+  memset(&enh_view, 0, sizeof enh_view);
+  enh_view.row = 48;
+  return f;
+}
+
+// The empty frame, to which a test adds vertices and faces.
 class EnhScene : public ::testing::Test {
  protected:
   void SetUp() override {
     enh_init(true, 1, 1, 100, 70, 7);
     enh_init_look(10, 1, 100, 35, 3, 0);
-    f = enh_cur;
-    memset(f, 0, sizeof *f);
-    f->valid = 1;
-    f->view_last_col = 320 * 32 - 32;
-    f->view_width16 = 20;
-    f->view_rows = 96;
-    f->mirror_x_base = 0x8900;
-    f->sky_colour = 0x7272;
-    f->ground_colour = 0x3030;
-    f->far_dist = 7168;
-    memset(&enh_view, 0, sizeof enh_view);
-    enh_view.row = 48;
+    f = empty_frame();
   }
   void TearDown() override { memset(enh_cur, 0, sizeof *enh_cur); }
 
@@ -234,18 +240,10 @@ TEST_F(EnhSprites, ImagesAreTheSpriteFilesRowsCentred) {
 // One sprite of number `kind` straight ahead at distance d, in a frame seen
 // from the origin: whether the scene draws it.
 bool sprite_drawn(int kind, double d) {
-  EnhFrame *f = enh_cur;
-  memset(f, 0, sizeof *f);
-  f->valid = 1;
-  f->view_last_col = 320 * 32 - 32;
-  f->view_width16 = 20;
-  f->view_rows = 96;
-  f->far_dist = 7168;
+  EnhFrame *f = empty_frame();
   f->sprite_count = f->sprite_total = 1;
   f->sprites[0] = {20, uint16_t(kind), 0, 0, int32_t(d / 4)};
-  f->sprite_kind_attr[kind] = 0x40;
-  memset(&enh_view, 0, sizeof enh_view);
-  enh_view.row = 48;
+  f->sprite_kind_attr[kind & 0x3F] = 0x40;
   enh_view.spr_z[0] = float(d / 4);
   enh_scene_build(f, &enh_view);
   bool drawn = false;
