@@ -225,4 +225,52 @@ TEST_F(FarModels, ReachAndLevelOfDetail) {
   far_lod = saved_lod;
 }
 
+// Drifting course sprites the game does not list keep moving in the view's
+// own offsets (a fifth of the step for the plane); the game's table stays as
+// it is, and a sprite the game lists is where the game has it.
+TEST_F(FarModels, DriftKeptInTheViewsOwnOffsets) {
+  int saved_dist = enh_draw_dist;
+  enh_init(true, enh_scale, enh_aa, enh_motion_delay, enh_haze, 8);
+  moving_object_at(&frame, 0);
+  frame.object_count = 0;
+  ds_set_u8(ds::menu_view, 0);
+  ds_set_u16(ds::cam_x, 0x2000);
+  ds_set_u16(ds::cam_z, 0x2000);
+  ds_set_u16(ds::spr_fixed_count, 12);
+  const uint16_t ids[3] = {0x80 | 5, 0x80 | 5, 0x40 | 2};  // entries 9 (listed), 10 (x), 11 (the plane, z)
+  for (int e = 9; e < 12; e++) {
+    ds_set_u16(uint16_t(ds::spr_id + 2 * e), ids[e - 9]);
+    ds_set_u16(uint16_t(ds::spr_x + 2 * e), uint16_t(0x2000 + 2000 * (e - 8)));
+    ds_set_u16(uint16_t(ds::spr_z + 2 * e), 0x2000);
+  }
+  ds_set_u16(ds::sprite_list, 2 * 9);
+  ds_set_u16(ds::sprite_list_count, 1);
+  ds_set_i16(ds::drift_x, 3);
+  ds_set_i16(ds::drift_z, 5);
+  enh_far_drift_clear();
+
+  std::vector<uint8_t> before(0x10000), after(0x10000);
+  mem_read_block(ds_lin(0), before.data(), 0x10000);
+  for (int n = 0; n < 6; n++) enh_drift_far_sprites();  // the first one notes the sprites
+  mem_read_block(ds_lin(0), after.data(), 0x10000);
+  EXPECT_TRUE(before == after) << "the game's data segment is left alone";
+
+  frame.sprite_count = 1;
+  frame.sprites[0] = {9, ids[0], 0x2000 + 2000, 0, 0x2000};
+  enh_far_build(&frame);
+  struct { int slot; int32_t x, z; } expected[] = {{10, 0x2000 + 4000 + 15, 0x2000}, {11, 0x2000 + 6000, 0x2000 + 5}};
+  ASSERT_EQ(frame.sprite_total, 3);
+  for (int i = 0; i < 2; i++) {
+    const EnhSprite &s = frame.sprites[1 + i];
+    EXPECT_EQ(s.slot, expected[i].slot);
+    EXPECT_EQ(s.x, expected[i].x);
+    EXPECT_EQ(s.z, expected[i].z);
+  }
+
+  enh_far_drift_clear();
+  enh_far_build(&frame);
+  EXPECT_EQ(frame.sprites[1].x, 0x2000 + 4000) << "a new course's sprites start afresh";
+  enh_draw_dist = saved_dist;
+}
+
 }  // namespace
