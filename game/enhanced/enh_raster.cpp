@@ -180,25 +180,28 @@ uint32_t sky_word(const EnhPrim &p, double g) {
   return uint32_t(index) | uint32_t(uint8_t(index + 1)) << 8 | uint32_t(weight) << 16;
 }
 
+// The colour word of a sample g game rows above the horizon.
+uint32_t sky_ground_word(const EnhPrim &p, double g) {
+  if (g > 0) return sky_word(p, g);
+  if (!p.ground_haze) return p.ground_colour;
+  return (p.ground_colour & 0xFFFFFF) | uint32_t(p.ground_haze[clamp_to_int(std::floor(-g * 32), 0, 255)]) << 24;
+}
+
 void draw_sky_ground(const Band &b, const EnhPrim &p) {
   const RenderTarget *t = b.t;
+  size_t w = size_t(t->width);
   for (int row = b.row0; row < b.row1; row++) {
-    size_t at = size_t(row) * t->width;
-    for (int col = 0; col < t->width; col++, at++) {
-      t->depth[at] = t->far_depth[at] = FLT_MAX;
-      t->light[at] = 0;
-      double g = ((col + 0.5) * p.slope + p.horizon_y0 - (row + 0.5)) / t->k;
-      uint32_t c;
-      if (g <= 0) {
-        c = p.ground_colour;
-        if (p.ground_haze)
-          c = (c & 0xFFFFFF) | uint32_t(p.ground_haze[clamp_to_int(std::floor(-g * 32), 0, 255)]) << 24;
-      } else {
-        c = sky_word(p, g);
-      }
-      t->colour[at] = c;
-      sample_written(b, at);
+    size_t first = size_t(row) * w;
+    std::fill_n(t->depth + first, w, FLT_MAX);
+    std::fill_n(t->far_depth + first, w, FLT_MAX);
+    std::fill_n(t->light + first, w, uint16_t(b.mark_unlit ? LIT_BELOW_BEAM : 0));
+    double g0 = (p.horizon_y0 - (row + 0.5)) / t->k;
+    if (p.slope == 0) {  // a level horizon: one colour a row
+      std::fill_n(t->colour + first, w, sky_ground_word(p, g0 + 0.5 * p.slope / t->k));
+      continue;
     }
+    uint32_t *colour = t->colour + first;
+    for (size_t col = 0; col < w; col++) colour[col] = sky_ground_word(p, ((col + 0.5) * p.slope + p.horizon_y0 - (row + 0.5)) / t->k);
   }
 }
 
@@ -225,33 +228,92 @@ inline uint32_t fog_of(float h) {
   return uint32_t(enh_fog_lut[clamp_to_int(double(h) * enh_fog_scale, 0, ENH_FOG_LUT_SIZE - 1)]) << 24;
 }
 
-// One sample of a polygon without the light flag.
-inline void polygon_sample(const Band &b, const EnhPrim &p, int row, int col, size_t at) {
+// The colour of a depth H: the colour word, fogged by H when finite.
+inline uint32_t fogged(const EnhPrim &p, float h) {
+  return p.fog && h < FLT_MAX ? (p.colour & 0xFFFFFF) | fog_of(h) : p.colour;
+}
+
+// Colour c and depth h where the far scenery does not hide depth h: the
+// scenery's faces in front of the far scenery (a loop without branches).
+void far_tested_fill(uint32_t *__restrict colour, float *__restrict z, const float *__restrict far, int n,
+                     uint32_t c, float h) {
+  for (int i = 0; i < n; i++) {
+    bool hidden = h > FAR_MARGIN * far[i];
+    colour[i] = hidden ? colour[i] : c;
+    z[i] = hidden ? z[i] : h;
+  }
+}
+
+// A polygon without the light flag whose depth does not vary over it (depth
+// modes 0, 1 and 2): one colour and depth for the span.
+void polygon_flat_span(const Band &b, const EnhPrim &p, size_t at, int n) {
   const RenderTarget *t = b.t;
-  if (p.depth_mode == ENH_DEPTH_NONE) {
-    t->colour[at] = p.colour;
-    sample_written(b, at);
+  float h = p.depth_mode == ENH_DEPTH_CONSTANT ? p.z_const : FLT_MAX;
+  uint32_t c = p.depth_mode == ENH_DEPTH_NONE ? p.colour : fogged(p, h);
+  bool depth = p.depth_mode != ENH_DEPTH_NONE;
+  bool write_far = depth && (p.far_write || p.depth_mode == ENH_DEPTH_BACKDROP);
+  uint32_t *__restrict colour = t->colour + at;
+  float *__restrict z = t->depth + at;
+  float *__restrict far = t->far_depth + at;
+  uint16_t *__restrict light = t->light + at;
+  if (!b.mark_unlit) {  // the common cases, each a loop of its own
+    if (!(depth && p.far_test)) {
+      std::fill_n(colour, n, c);
+      if (depth) std::fill_n(z, n, h);
+      if (write_far) std::fill_n(far, n, h);
+    } else if (!write_far) {
+      far_tested_fill(colour, z, far, n, c, h);
+    } else {
+      for (int i = 0; i < n; i++) {
+        bool hidden = h > FAR_MARGIN * far[i];
+        colour[i] = hidden ? colour[i] : c;
+        z[i] = hidden ? z[i] : h;
+        far[i] = hidden ? far[i] : h;
+      }
+    }
     return;
   }
-  float h = FLT_MAX;
-  if (p.depth_mode == ENH_DEPTH_CONSTANT) {
-    h = p.z_const;
-  } else if (p.depth_mode == ENH_DEPTH_PLANE) {
-    float rs = t->row_sin[row], rc = t->row_cos[row], cs = t->roll_sin[col], cc = t->roll_cos[col];
+  for (int i = 0; i < n; i++) {
+    if (depth && p.far_test && h > FAR_MARGIN * far[i]) continue;
+    colour[i] = c;
+    if (depth) z[i] = h;
+    if (write_far) far[i] = h;
+    light[i] = uint16_t(LIT_BELOW_BEAM | (light[i] & 0xFF));
+  }
+}
+
+// A polygon in depth mode 3: each sample's depth along its ray to the plane.
+void polygon_plane_span(const Band &b, const EnhPrim &p, int row, int col, size_t at, int n) {
+  const RenderTarget *t = b.t;
+  float rs = t->row_sin[row], rc = t->row_cos[row];
+  for (int i = 0; i < n; i++, at++, col++) {
+    float cs = t->roll_sin[col], cc = t->roll_cos[col];
     float se = rs * cc + rc * cs, ce = rc * cc - rs * cs;
     float d = p.plane[0] * t->col_sin[col] * ce + p.plane[1] * se + p.plane[2] * t->col_cos[col] * ce;
-    h = std::fabs(d) < FLAT_RAY ? -1.0f : p.plane[3] / d;
+    float h = std::fabs(d) < FLAT_RAY ? -1.0f : p.plane[3] / d;
     if (!(h > 0) || h > FLT_MAX) {
-      if (p.far_test && t->far_depth[at] < FLT_MAX) return;
+      if (p.far_test && t->far_depth[at] < FLT_MAX) continue;
       h = FLT_MAX;
     }
+    if (p.far_test && h > FAR_MARGIN * t->far_depth[at]) continue;
+    t->colour[at] = fogged(p, h);
+    t->depth[at] = h;
+    if (p.far_write) t->far_depth[at] = h;
+    sample_written(b, at);
   }
-  if (p.far_test && h > FAR_MARGIN * t->far_depth[at]) return;
-  bool finite = h < FLT_MAX;
-  t->colour[at] = p.fog && finite ? (p.colour & 0xFFFFFF) | fog_of(h) : p.colour;
-  t->depth[at] = h;
-  if (p.far_write || p.depth_mode == ENH_DEPTH_BACKDROP) t->far_depth[at] = h;
-  sample_written(b, at);
+}
+
+// A light polygon: beam light, or with the lights off its colour ORed in.
+void polygon_light_span(const Band &b, const EnhPrim &p, size_t at, int n) {
+  const RenderTarget *t = b.t;
+  for (int i = 0; i < n; i++, at++) {
+    if (t->beam) {
+      t->light[at] = uint16_t(((p.colour & 0xFF) << 8 | 0xFF) | (t->light[at] & 0x7FFF));
+    } else {
+      t->colour[at] |= p.colour & 0xFFFF;
+      sample_written(b, at);
+    }
+  }
 }
 
 void draw_polygon(const Band &b, const EnhPrim &p) {
@@ -265,17 +327,11 @@ void draw_polygon(const Band &b, const EnhPrim &p) {
     float y = float(row) + 0.5f, xmin, xmax;
     if (y < ymin || y > ymax || !polygon_row(p, n, y, &xmin, &xmax)) continue;
     int c0 = std::max(sample_at(xmin), 0), c1 = std::min(sample_at(xmax), t->width);
-    size_t at = size_t(row) * t->width + size_t(std::max(c0, 0));
-    for (int col = c0; col < c1; col++, at++) {
-      if (!p.flag) {
-        polygon_sample(b, p, row, col, at);
-      } else if (t->beam) {
-        t->light[at] = uint16_t(((p.colour & 0xFF) << 8 | 0xFF) | (t->light[at] & 0x7FFF));
-      } else {
-        t->colour[at] |= p.colour & 0xFFFF;
-        sample_written(b, at);
-      }
-    }
+    if (c0 >= c1) continue;
+    size_t at = size_t(row) * t->width + size_t(c0);
+    if (p.flag) polygon_light_span(b, p, at, c1 - c0);
+    else if (p.depth_mode == ENH_DEPTH_PLANE) polygon_plane_span(b, p, row, c0, at, c1 - c0);
+    else polygon_flat_span(b, p, at, c1 - c0);
   }
 }
 
