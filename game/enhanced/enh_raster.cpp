@@ -106,6 +106,10 @@ void tables_compute(RenderTarget *t) {
   }
 }
 
+// The beam's softness in samples: softness 0..10 game pixels.
+constexpr int MAX_RADIUS = 10 * 16;  // softness 10 at 16 samples a pixel
+int beam_radius(const RenderTarget *t) { return std::min(std::clamp(t->beam_soft, 0, 10) * t->k, MAX_RADIUS); }
+
 bool is_beam(const EnhPrim &p) { return p.kind == ENH_PRIM_POLYGON && p.flag != 0; }
 
 void beam_setup(RenderTarget *t) {
@@ -130,7 +134,7 @@ void beam_setup(RenderTarget *t) {
   if (t->first_beam < 0) return;
   t->beam = 1;
   if (x0 > x1 || y0 > y1) return;  // beam quads without corners: an empty box
-  int r = t->beam_soft * t->k;
+  int r = beam_radius(t);
   t->beam_x0 = std::max(clamp_to_int(std::floor(x0), -SPAN_LIMIT, SPAN_LIMIT) - r, 0);
   t->beam_y0 = std::max(clamp_to_int(std::floor(y0), -SPAN_LIMIT, SPAN_LIMIT) - r, 0);
   t->beam_x1 = std::min(clamp_to_int(std::ceil(x1), -SPAN_LIMIT, SPAN_LIMIT) + 1 + r, t->width);
@@ -435,7 +439,7 @@ void band_draw(int index, void *context) {
 
 void soften_row(int index, void *context) {
   const RenderTarget *t = static_cast<const RenderTarget *>(context);
-  int r = t->beam_soft * t->k, y = t->beam_y0 + index;
+  int r = beam_radius(t), y = t->beam_y0 + index;
   int x0 = t->beam_x0, x1 = t->beam_x1;
   const uint16_t *light = t->light + size_t(y) * t->width;
   uint8_t *blur = t->blur + size_t(y) * t->width;
@@ -448,27 +452,45 @@ void soften_row(int index, void *context) {
   }
 }
 
+// The light word of each column sum of blur bytes: the smoothstep of the
+// mean, times the beam's strength, with the lamp mask.
+uint16_t beam_shape[255 * (2 * MAX_RADIUS + 1) + 1];
+
+void beam_shape_compute(const RenderTarget *t) {
+  int r = beam_radius(t);
+  double span = 2.0 * r + 1;
+  for (int sum = 0; sum <= 255 * (2 * r + 1); sum++) {
+    double v = sum / span / 255.0;
+    int s = clamp_to_int(v * v * (3 - 2 * v) * t->beam_strength + 0.5, 0, 255);
+    beam_shape[sum] = s ? uint16_t(s | t->lamp_mask) : 0;
+  }
+}
+
+// The column pass runs over its block of columns a row at a time, one
+// running sum per column, so that it reads the planes row by row.
 void soften_columns(int index, void *context) {
   const RenderTarget *t = static_cast<const RenderTarget *>(context);
-  int r = t->beam_soft * t->k, y0 = t->beam_y0, y1 = t->beam_y1;
+  int r = beam_radius(t), y0 = t->beam_y0, y1 = t->beam_y1;
   int xa = t->beam_x0 + index * SOFTEN_COLUMNS, xb = std::min(xa + SOFTEN_COLUMNS, t->beam_x1);
+  int n = xb - xa;
   size_t w = size_t(t->width);
-  double span = 2.0 * r + 1;
-  for (int x = xa; x < xb; x++) {
-    uint32_t sum = 0;
-    for (int y = y0; y < std::min(y0 + r, y1); y++) sum += t->blur[size_t(y) * w + x];
-    for (int y = y0; y < y1; y++) {
-      if (y + r < y1) sum += t->blur[size_t(y + r) * w + x];
-      uint16_t &light = t->light[size_t(y) * w + x];
-      if (light & LIT_BELOW_BEAM) {
-        light = 0;
-      } else {
-        double v = sum / span / 255.0;
-        int s = clamp_to_int(v * v * (3 - 2 * v) * t->beam_strength + 0.5, 0, 255);
-        light = s ? uint16_t(s | t->lamp_mask) : 0;
+  uint32_t sums[SOFTEN_COLUMNS] = {};
+  const uint8_t *blur = t->blur + xa;
+  for (int y = y0; y < std::min(y0 + r, y1); y++)
+    for (int i = 0; i < n; i++) sums[i] += blur[size_t(y) * w + i];
+  for (int y = y0; y < y1; y++) {
+    if (y + r < y1)
+      for (int i = 0; i < n; i++) sums[i] += blur[size_t(y + r) * w + i];
+    uint16_t *light = t->light + size_t(y) * w + xa;
+    for (int i = 0; i < n; i++) {
+      if (light[i] & LIT_BELOW_BEAM) {
+        light[i] = 0;
+        continue;
       }
-      if (y - r >= y0) sum -= t->blur[size_t(y - r) * w + x];
+      light[i] = beam_shape[sums[i]];
     }
+    if (y - r >= y0)
+      for (int i = 0; i < n; i++) sums[i] -= blur[size_t(y - r) * w + i];
   }
 }
 
@@ -525,6 +547,7 @@ void enh_target_raster(RenderTarget *t, const int32_t *ov_pixels, int ov_pixel_c
   host_parallel_for((t->height + BAND_ROWS - 1) / BAND_ROWS, band_draw, &job);
   if (!t->beam || t->beam_x0 >= t->beam_x1 || t->beam_y0 >= t->beam_y1) return;
   host_parallel_for(t->beam_y1 - t->beam_y0, soften_row, t);
+  beam_shape_compute(t);
   host_parallel_for((t->beam_x1 - t->beam_x0 + SOFTEN_COLUMNS - 1) / SOFTEN_COLUMNS, soften_columns, t);
 }
 
