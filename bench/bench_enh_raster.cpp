@@ -1,5 +1,5 @@
 // The enhanced view's rasteriser on a typical front target: a 320 x 96
-// view (the cockpit's) with the sky and hazy ground, the far scenery's
+// view (the cockpit's) with the sky, the ground's faces in their plane, the far scenery's
 // faces near the horizon, the road's plane-depth quads, a few hundred
 // scenery faces of all sizes, sprites tested against the faces' depth, the
 // sun, the windscreen's game pixels; by day, and at night with two headlight
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int VIEW_W = 320, VIEW_ROWS = 96, HORIZON = 40;
-constexpr int FAR_FACES = 300, SCENERY_FACES = 500, ROAD_QUADS = 24, SPRITES = 60, OVERLAY_PIXELS = 2000;
+constexpr int TERRAIN_FACES = 6, FAR_FACES = 300, SCENERY_FACES = 500, ROAD_QUADS = 24, SPRITES = 60, OVERLAY_PIXELS = 2000;
 
 uint32_t seed = 12345;
 int rnd(int n) {
@@ -88,6 +88,11 @@ void scene_build(int k, bool night) {
   EnhPrim *sun = enh_prim_add(&t, ENH_PRIM_ELLIPSE);
   sun->x0 = 250 * K, sun->y0 = 8 * K, sun->x1 = 264 * K, sun->y1 = 19 * K, sun->colour = 0x800E0E;
 
+  for (int i = 0; i < TERRAIN_FACES; i++) {  // the cells' ground, in the ground's plane
+    float x0 = float(i * VIEW_W / TERRAIN_FACES) - 40, x1 = x0 + float(VIEW_W / TERRAIN_FACES) + 80;
+    EnhPrim *p = quad(K, x0, HORIZON - 1, x1, HORIZON - 1, x1 + 60, VIEW_ROWS, x0 - 60, VIEW_ROWS, 0x801C1A);
+    p->depth_mode = ENH_DEPTH_PLANE, p->plane[1] = 1, p->plane[3] = -220, p->fog = 1, p->far_test = 1;
+  }
   for (int i = 0; i < FAR_FACES; i++) {  // hills and houses beyond the game's cells
     float x = float(rnd(340) - 10), y = float(HORIZON - 6 + rnd(8)), w = float(2 + rnd(14)), h = float(1 + rnd(6));
     EnhPrim *p = triangle(K, x, y + h, x + w / 2, y, x + w, y + h, 0x801A1A | uint32_t(rnd(8)) << 8);

@@ -227,9 +227,11 @@ bool polygon_row(const EnhPrim &p, int n, float y, float *xmin, float *xmax) {
   return any;
 }
 
-// The fog byte of a finite depth.
+// The fog byte of a finite depth (not negative; NaN counts as the farthest).
 inline uint32_t fog_of(float h) {
-  return uint32_t(enh_fog_lut[clamp_to_int(double(h) * enh_fog_scale, 0, ENH_FOG_LUT_SIZE - 1)]) << 24;
+  float v = h * enh_fog_scale;
+  int i = v >= 0 && v < float(ENH_FOG_LUT_SIZE - 1) ? int(v) : v < 0 ? 0 : ENH_FOG_LUT_SIZE - 1;
+  return uint32_t(enh_fog_lut[i]) << 24;
 }
 
 // The colour of a depth H: the colour word, fogged by H when finite.
@@ -287,23 +289,31 @@ void polygon_flat_span(const Band &b, const EnhPrim &p, size_t at, int n) {
 }
 
 // A polygon in depth mode 3: each sample's depth along its ray to the plane.
+// The ray's elevation is the row's plus the column's roll; the normal's
+// horizontal part meets the ray's azimuth: n . ray = cos e (nx sin az +
+// nz cos az) + ny sin e.
 void polygon_plane_span(const Band &b, const EnhPrim &p, int row, int col, size_t at, int n) {
   const RenderTarget *t = b.t;
-  float rs = t->row_sin[row], rc = t->row_cos[row];
-  for (int i = 0; i < n; i++, at++, col++) {
-    float cs = t->roll_sin[col], cc = t->roll_cos[col];
-    float se = rs * cc + rc * cs, ce = rc * cc - rs * cs;
-    float d = p.plane[0] * t->col_sin[col] * ce + p.plane[1] * se + p.plane[2] * t->col_cos[col] * ce;
-    float h = std::fabs(d) < FLAT_RAY ? -1.0f : p.plane[3] / d;
+  const float rs = t->row_sin[row], rc = t->row_cos[row];
+  const float nx = p.plane[0], ny = p.plane[1], nz = p.plane[2], c = p.plane[3];
+  const float *__restrict roll_s = t->roll_sin + col, *__restrict roll_c = t->roll_cos + col;
+  const float *__restrict az_s = t->col_sin + col, *__restrict az_c = t->col_cos + col;
+  uint32_t *__restrict colour = t->colour + at;
+  float *__restrict z = t->depth + at;
+  float *__restrict far = t->far_depth + at;
+  for (int i = 0; i < n; i++) {
+    float se = rs * roll_c[i] + rc * roll_s[i], ce = rc * roll_c[i] - rs * roll_s[i];
+    float d = ce * (nx * az_s[i] + nz * az_c[i]) + ny * se;
+    float h = std::fabs(d) < FLAT_RAY ? -1.0f : c / d;
     if (!(h > 0) || h > FLT_MAX) {
-      if (p.far_test && t->far_depth[at] < FLT_MAX) continue;
+      if (p.far_test && far[i] < FLT_MAX) continue;
       h = FLT_MAX;
     }
-    if (p.far_test && h > FAR_MARGIN * t->far_depth[at]) continue;
-    t->colour[at] = fogged(p, h);
-    t->depth[at] = h;
-    if (p.far_write) t->far_depth[at] = h;
-    sample_written(b, at);
+    if (p.far_test && h > FAR_MARGIN * far[i]) continue;
+    colour[i] = fogged(p, h);
+    z[i] = h;
+    if (p.far_write) far[i] = h;
+    sample_written(b, at + size_t(i));
   }
 }
 
