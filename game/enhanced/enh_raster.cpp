@@ -106,6 +106,10 @@ void tables_compute(RenderTarget *t) {
   }
 }
 
+// The beam's softness in samples: softness 0..10 game pixels.
+constexpr int MAX_RADIUS = 10 * 16;  // softness 10 at 16 samples a pixel
+int beam_radius(const RenderTarget *t) { return std::min(std::clamp(t->beam_soft, 0, 10) * t->k, MAX_RADIUS); }
+
 bool is_beam(const EnhPrim &p) { return p.kind == ENH_PRIM_POLYGON && p.flag != 0; }
 
 void beam_setup(RenderTarget *t) {
@@ -130,7 +134,7 @@ void beam_setup(RenderTarget *t) {
   if (t->first_beam < 0) return;
   t->beam = 1;
   if (x0 > x1 || y0 > y1) return;  // beam quads without corners: an empty box
-  int r = t->beam_soft * t->k;
+  int r = beam_radius(t);
   t->beam_x0 = std::max(clamp_to_int(std::floor(x0), -SPAN_LIMIT, SPAN_LIMIT) - r, 0);
   t->beam_y0 = std::max(clamp_to_int(std::floor(y0), -SPAN_LIMIT, SPAN_LIMIT) - r, 0);
   t->beam_x1 = std::min(clamp_to_int(std::ceil(x1), -SPAN_LIMIT, SPAN_LIMIT) + 1 + r, t->width);
@@ -180,25 +184,28 @@ uint32_t sky_word(const EnhPrim &p, double g) {
   return uint32_t(index) | uint32_t(uint8_t(index + 1)) << 8 | uint32_t(weight) << 16;
 }
 
+// The colour word of a sample g game rows above the horizon.
+uint32_t sky_ground_word(const EnhPrim &p, double g) {
+  if (g > 0) return sky_word(p, g);
+  if (!p.ground_haze) return p.ground_colour;
+  return (p.ground_colour & 0xFFFFFF) | uint32_t(p.ground_haze[clamp_to_int(std::floor(-g * 32), 0, 255)]) << 24;
+}
+
 void draw_sky_ground(const Band &b, const EnhPrim &p) {
   const RenderTarget *t = b.t;
+  size_t w = size_t(t->width);
   for (int row = b.row0; row < b.row1; row++) {
-    size_t at = size_t(row) * t->width;
-    for (int col = 0; col < t->width; col++, at++) {
-      t->depth[at] = t->far_depth[at] = FLT_MAX;
-      t->light[at] = 0;
-      double g = ((col + 0.5) * p.slope + p.horizon_y0 - (row + 0.5)) / t->k;
-      uint32_t c;
-      if (g <= 0) {
-        c = p.ground_colour;
-        if (p.ground_haze)
-          c = (c & 0xFFFFFF) | uint32_t(p.ground_haze[clamp_to_int(std::floor(-g * 32), 0, 255)]) << 24;
-      } else {
-        c = sky_word(p, g);
-      }
-      t->colour[at] = c;
-      sample_written(b, at);
+    size_t first = size_t(row) * w;
+    std::fill_n(t->depth + first, w, FLT_MAX);
+    std::fill_n(t->far_depth + first, w, FLT_MAX);
+    std::fill_n(t->light + first, w, uint16_t(b.mark_unlit ? LIT_BELOW_BEAM : 0));
+    double g0 = (p.horizon_y0 - (row + 0.5)) / t->k;
+    if (p.slope == 0) {  // a level horizon: one colour a row
+      std::fill_n(t->colour + first, w, sky_ground_word(p, g0 + 0.5 * p.slope / t->k));
+      continue;
     }
+    uint32_t *colour = t->colour + first;
+    for (size_t col = 0; col < w; col++) colour[col] = sky_ground_word(p, ((col + 0.5) * p.slope + p.horizon_y0 - (row + 0.5)) / t->k);
   }
 }
 
@@ -220,38 +227,107 @@ bool polygon_row(const EnhPrim &p, int n, float y, float *xmin, float *xmax) {
   return any;
 }
 
-// The fog byte of a finite depth.
+// The fog byte of a finite depth (not negative; NaN counts as the farthest).
 inline uint32_t fog_of(float h) {
-  return uint32_t(enh_fog_lut[clamp_to_int(double(h) * enh_fog_scale, 0, ENH_FOG_LUT_SIZE - 1)]) << 24;
+  float v = h * enh_fog_scale;
+  int i = v >= 0 && v < float(ENH_FOG_LUT_SIZE - 1) ? int(v) : v < 0 ? 0 : ENH_FOG_LUT_SIZE - 1;
+  return uint32_t(enh_fog_lut[i]) << 24;
 }
 
-// One sample of a polygon without the light flag.
-inline void polygon_sample(const Band &b, const EnhPrim &p, int row, int col, size_t at) {
+// The colour of a depth H: the colour word, fogged by H when finite.
+inline uint32_t fogged(const EnhPrim &p, float h) {
+  return p.fog && h < FLT_MAX ? (p.colour & 0xFFFFFF) | fog_of(h) : p.colour;
+}
+
+// Colour c and depth h where the far scenery does not hide depth h: the
+// scenery's faces in front of the far scenery (a loop without branches).
+void far_tested_fill(uint32_t *__restrict colour, float *__restrict z, const float *__restrict far, int n,
+                     uint32_t c, float h) {
+  for (int i = 0; i < n; i++) {
+    bool hidden = h > FAR_MARGIN * far[i];
+    colour[i] = hidden ? colour[i] : c;
+    z[i] = hidden ? z[i] : h;
+  }
+}
+
+// A polygon without the light flag whose depth does not vary over it (depth
+// modes 0, 1 and 2): one colour and depth for the span.
+void polygon_flat_span(const Band &b, const EnhPrim &p, size_t at, int n) {
   const RenderTarget *t = b.t;
-  if (p.depth_mode == ENH_DEPTH_NONE) {
-    t->colour[at] = p.colour;
-    sample_written(b, at);
+  float h = p.depth_mode == ENH_DEPTH_CONSTANT ? p.z_const : FLT_MAX;
+  uint32_t c = p.depth_mode == ENH_DEPTH_NONE ? p.colour : fogged(p, h);
+  bool depth = p.depth_mode != ENH_DEPTH_NONE;
+  bool write_far = depth && (p.far_write || p.depth_mode == ENH_DEPTH_BACKDROP);
+  uint32_t *__restrict colour = t->colour + at;
+  float *__restrict z = t->depth + at;
+  float *__restrict far = t->far_depth + at;
+  uint16_t *__restrict light = t->light + at;
+  if (!b.mark_unlit) {  // the common cases, each a loop of its own
+    if (!(depth && p.far_test)) {
+      std::fill_n(colour, n, c);
+      if (depth) std::fill_n(z, n, h);
+      if (write_far) std::fill_n(far, n, h);
+    } else if (!write_far) {
+      far_tested_fill(colour, z, far, n, c, h);
+    } else {
+      for (int i = 0; i < n; i++) {
+        bool hidden = h > FAR_MARGIN * far[i];
+        colour[i] = hidden ? colour[i] : c;
+        z[i] = hidden ? z[i] : h;
+        far[i] = hidden ? far[i] : h;
+      }
+    }
     return;
   }
-  float h = FLT_MAX;
-  if (p.depth_mode == ENH_DEPTH_CONSTANT) {
-    h = p.z_const;
-  } else if (p.depth_mode == ENH_DEPTH_PLANE) {
-    float rs = t->row_sin[row], rc = t->row_cos[row], cs = t->roll_sin[col], cc = t->roll_cos[col];
-    float se = rs * cc + rc * cs, ce = rc * cc - rs * cs;
-    float d = p.plane[0] * t->col_sin[col] * ce + p.plane[1] * se + p.plane[2] * t->col_cos[col] * ce;
-    h = std::fabs(d) < FLAT_RAY ? -1.0f : p.plane[3] / d;
+  for (int i = 0; i < n; i++) {
+    if (depth && p.far_test && h > FAR_MARGIN * far[i]) continue;
+    colour[i] = c;
+    if (depth) z[i] = h;
+    if (write_far) far[i] = h;
+    light[i] = uint16_t(LIT_BELOW_BEAM | (light[i] & 0xFF));
+  }
+}
+
+// A polygon in depth mode 3: each sample's depth along its ray to the plane.
+// The ray's elevation is the row's plus the column's roll; the normal's
+// horizontal part meets the ray's azimuth: n . ray = cos e (nx sin az +
+// nz cos az) + ny sin e.
+void polygon_plane_span(const Band &b, const EnhPrim &p, int row, int col, size_t at, int n) {
+  const RenderTarget *t = b.t;
+  const float rs = t->row_sin[row], rc = t->row_cos[row];
+  const float nx = p.plane[0], ny = p.plane[1], nz = p.plane[2], c = p.plane[3];
+  const float *__restrict roll_s = t->roll_sin + col, *__restrict roll_c = t->roll_cos + col;
+  const float *__restrict az_s = t->col_sin + col, *__restrict az_c = t->col_cos + col;
+  uint32_t *__restrict colour = t->colour + at;
+  float *__restrict z = t->depth + at;
+  float *__restrict far = t->far_depth + at;
+  for (int i = 0; i < n; i++) {
+    float se = rs * roll_c[i] + rc * roll_s[i], ce = rc * roll_c[i] - rs * roll_s[i];
+    float d = ce * (nx * az_s[i] + nz * az_c[i]) + ny * se;
+    float h = std::fabs(d) < FLAT_RAY ? -1.0f : c / d;
     if (!(h > 0) || h > FLT_MAX) {
-      if (p.far_test && t->far_depth[at] < FLT_MAX) return;
+      if (p.far_test && far[i] < FLT_MAX) continue;
       h = FLT_MAX;
     }
+    if (p.far_test && h > FAR_MARGIN * far[i]) continue;
+    colour[i] = fogged(p, h);
+    z[i] = h;
+    if (p.far_write) far[i] = h;
+    sample_written(b, at + size_t(i));
   }
-  if (p.far_test && h > FAR_MARGIN * t->far_depth[at]) return;
-  bool finite = h < FLT_MAX;
-  t->colour[at] = p.fog && finite ? (p.colour & 0xFFFFFF) | fog_of(h) : p.colour;
-  t->depth[at] = h;
-  if (p.far_write || p.depth_mode == ENH_DEPTH_BACKDROP) t->far_depth[at] = h;
-  sample_written(b, at);
+}
+
+// A light polygon: beam light, or with the lights off its colour ORed in.
+void polygon_light_span(const Band &b, const EnhPrim &p, size_t at, int n) {
+  const RenderTarget *t = b.t;
+  for (int i = 0; i < n; i++, at++) {
+    if (t->beam) {
+      t->light[at] = uint16_t(((p.colour & 0xFF) << 8 | 0xFF) | (t->light[at] & 0x7FFF));
+    } else {
+      t->colour[at] |= p.colour & 0xFFFF;
+      sample_written(b, at);
+    }
+  }
 }
 
 void draw_polygon(const Band &b, const EnhPrim &p) {
@@ -265,17 +341,11 @@ void draw_polygon(const Band &b, const EnhPrim &p) {
     float y = float(row) + 0.5f, xmin, xmax;
     if (y < ymin || y > ymax || !polygon_row(p, n, y, &xmin, &xmax)) continue;
     int c0 = std::max(sample_at(xmin), 0), c1 = std::min(sample_at(xmax), t->width);
-    size_t at = size_t(row) * t->width + size_t(std::max(c0, 0));
-    for (int col = c0; col < c1; col++, at++) {
-      if (!p.flag) {
-        polygon_sample(b, p, row, col, at);
-      } else if (t->beam) {
-        t->light[at] = uint16_t(((p.colour & 0xFF) << 8 | 0xFF) | (t->light[at] & 0x7FFF));
-      } else {
-        t->colour[at] |= p.colour & 0xFFFF;
-        sample_written(b, at);
-      }
-    }
+    if (c0 >= c1) continue;
+    size_t at = size_t(row) * t->width + size_t(c0);
+    if (p.flag) polygon_light_span(b, p, at, c1 - c0);
+    else if (p.depth_mode == ENH_DEPTH_PLANE) polygon_plane_span(b, p, row, c0, at, c1 - c0);
+    else polygon_flat_span(b, p, at, c1 - c0);
   }
 }
 
@@ -379,7 +449,7 @@ void band_draw(int index, void *context) {
 
 void soften_row(int index, void *context) {
   const RenderTarget *t = static_cast<const RenderTarget *>(context);
-  int r = t->beam_soft * t->k, y = t->beam_y0 + index;
+  int r = beam_radius(t), y = t->beam_y0 + index;
   int x0 = t->beam_x0, x1 = t->beam_x1;
   const uint16_t *light = t->light + size_t(y) * t->width;
   uint8_t *blur = t->blur + size_t(y) * t->width;
@@ -392,27 +462,45 @@ void soften_row(int index, void *context) {
   }
 }
 
+// The light word of each column sum of blur bytes: the smoothstep of the
+// mean, times the beam's strength, with the lamp mask.
+uint16_t beam_shape[255 * (2 * MAX_RADIUS + 1) + 1];
+
+void beam_shape_compute(const RenderTarget *t) {
+  int r = beam_radius(t);
+  double span = 2.0 * r + 1;
+  for (int sum = 0; sum <= 255 * (2 * r + 1); sum++) {
+    double v = sum / span / 255.0;
+    int s = clamp_to_int(v * v * (3 - 2 * v) * t->beam_strength + 0.5, 0, 255);
+    beam_shape[sum] = s ? uint16_t(s | t->lamp_mask) : 0;
+  }
+}
+
+// The column pass runs over its block of columns a row at a time, one
+// running sum per column, so that it reads the planes row by row.
 void soften_columns(int index, void *context) {
   const RenderTarget *t = static_cast<const RenderTarget *>(context);
-  int r = t->beam_soft * t->k, y0 = t->beam_y0, y1 = t->beam_y1;
+  int r = beam_radius(t), y0 = t->beam_y0, y1 = t->beam_y1;
   int xa = t->beam_x0 + index * SOFTEN_COLUMNS, xb = std::min(xa + SOFTEN_COLUMNS, t->beam_x1);
+  int n = xb - xa;
   size_t w = size_t(t->width);
-  double span = 2.0 * r + 1;
-  for (int x = xa; x < xb; x++) {
-    uint32_t sum = 0;
-    for (int y = y0; y < std::min(y0 + r, y1); y++) sum += t->blur[size_t(y) * w + x];
-    for (int y = y0; y < y1; y++) {
-      if (y + r < y1) sum += t->blur[size_t(y + r) * w + x];
-      uint16_t &light = t->light[size_t(y) * w + x];
-      if (light & LIT_BELOW_BEAM) {
-        light = 0;
-      } else {
-        double v = sum / span / 255.0;
-        int s = clamp_to_int(v * v * (3 - 2 * v) * t->beam_strength + 0.5, 0, 255);
-        light = s ? uint16_t(s | t->lamp_mask) : 0;
+  uint32_t sums[SOFTEN_COLUMNS] = {};
+  const uint8_t *blur = t->blur + xa;
+  for (int y = y0; y < std::min(y0 + r, y1); y++)
+    for (int i = 0; i < n; i++) sums[i] += blur[size_t(y) * w + i];
+  for (int y = y0; y < y1; y++) {
+    if (y + r < y1)
+      for (int i = 0; i < n; i++) sums[i] += blur[size_t(y + r) * w + i];
+    uint16_t *light = t->light + size_t(y) * w + xa;
+    for (int i = 0; i < n; i++) {
+      if (light[i] & LIT_BELOW_BEAM) {
+        light[i] = 0;
+        continue;
       }
-      if (y - r >= y0) sum -= t->blur[size_t(y - r) * w + x];
+      light[i] = beam_shape[sums[i]];
     }
+    if (y - r >= y0)
+      for (int i = 0; i < n; i++) sums[i] -= blur[size_t(y - r) * w + i];
   }
 }
 
@@ -469,6 +557,7 @@ void enh_target_raster(RenderTarget *t, const int32_t *ov_pixels, int ov_pixel_c
   host_parallel_for((t->height + BAND_ROWS - 1) / BAND_ROWS, band_draw, &job);
   if (!t->beam || t->beam_x0 >= t->beam_x1 || t->beam_y0 >= t->beam_y1) return;
   host_parallel_for(t->beam_y1 - t->beam_y0, soften_row, t);
+  beam_shape_compute(t);
   host_parallel_for((t->beam_x1 - t->beam_x0 + SOFTEN_COLUMNS - 1) / SOFTEN_COLUMNS, soften_columns, t);
 }
 
