@@ -61,62 +61,105 @@ struct SampleCache {
   bool have = false;
 };
 
-uint32_t sample_at(const RenderTarget *t, size_t at, const uint32_t *palette, uint32_t haze,
-                   SampleCache *cache) {
-  uint32_t word = t->colour[at], light = t->light ? t->light[at] : 0;
+// The samples of one paste: the target's planes, the palette and the haze.
+struct Samples {
+  const uint32_t *colour;
+  const uint16_t *light;  // none without a beam (every light word is 0 then)
+  size_t width;
+  const uint32_t *palette;
+  uint32_t haze;
+};
+
+uint32_t resolve_one(const Samples &s, size_t at, SampleCache *cache) {
+  uint32_t word = s.colour[at], light = s.light ? s.light[at] : 0;
   if (!cache->have || word != cache->word || light != cache->light) {
     cache->word = word;
     cache->light = light;
-    cache->colour = sample_colour(word, light, palette, haze);
+    cache->colour = sample_colour(word, light, s.palette, s.haze);
     cache->have = true;
   }
   return cache->colour;
 }
 
-// All aa x aa samples of an output pixel hold the same words: their mean is
-// any one of them.
-bool samples_alike(const RenderTarget *t, size_t first, int aa) {
-  uint32_t word = t->colour[first];
-  uint16_t light = t->light ? t->light[first] : 0;
-  for (int b = 0; b < aa; b++) {
-    size_t at = first + size_t(b) * size_t(t->width);
-    for (int a = 0; a < aa; a++) {
-      if (t->colour[at + size_t(a)] != word) return false;
-      if (t->light && t->light[at + size_t(a)] != light) return false;
+// One output pixel: the mean of its AA x AA samples from `at`, taken at once
+// when they are all alike.
+template <int AA>
+uint32_t resolve(const Samples &s, size_t at, SampleCache *cache) {
+  uint32_t word = s.colour[at];
+  uint16_t light = s.light ? s.light[at] : 0;
+  bool alike = true;
+  for (int b = 0; b < AA; b++)
+    for (int a = 0; a < AA; a++) {
+      size_t k = at + size_t(b) * s.width + size_t(a);
+      alike = alike && s.colour[k] == word && (!s.light || s.light[k] == light);
     }
-  }
-  return true;
+  if (alike) return resolve_one(s, at, cache);
+  uint32_t red = 0, green = 0, blue = 0;
+  for (int b = 0; b < AA; b++)
+    for (int a = 0; a < AA; a++) {
+      uint32_t c = resolve_one(s, at + size_t(b) * s.width + size_t(a), cache);
+      red += c >> 16;
+      green += (c >> 8) & 0xFF;
+      blue += c & 0xFF;
+    }
+  constexpr uint32_t N = AA * AA;
+  return (red / N) << 16 | (green / N) << 8 | (blue / N);
 }
 
-void paste_block_cached(uint32_t *frame, int x, int y, const RenderTarget *t, int column, int row,
-                        const uint32_t *palette, uint32_t haze, SampleCache *cache) {
-  int s = enh_scale, aa = enh_aa;
-  size_t frame_w = size_t(SCREEN_W) * size_t(s);
-  uint32_t n = uint32_t(aa * aa);
-  for (int v = 0; v < s; v++) {
-    uint32_t *out = frame + (size_t(y) * size_t(s) + size_t(v)) * frame_w + size_t(x) * size_t(s);
-    for (int u = 0; u < s; u++) {
-      int sc = (column * s + u) * aa, sr = (row * s + v) * aa;
-      if (sc + aa > t->width || sr + aa > t->height) continue;
-      size_t first = size_t(sr) * size_t(t->width) + size_t(sc);
-      if (samples_alike(t, first, aa)) {
-        out[u] = sample_at(t, first, palette, haze, cache);
-        continue;
-      }
-      uint32_t red = 0, green = 0, blue = 0;
-      for (int b = 0; b < aa; b++) {
-        size_t at = first + size_t(b) * size_t(t->width);
-        for (int a = 0; a < aa; a++) {
-          uint32_t c = sample_at(t, at + size_t(a), palette, haze, cache);
-          red += c >> 16;
-          green += (c >> 8) & 0xFF;
-          blue += c & 0xFF;
-        }
-      }
-      out[u] = (red / n) << 16 | (green / n) << 8 | (blue / n);
+template <int AA>
+void resolve_span(uint32_t *out, int count, const Samples &s, size_t at, SampleCache *cache) {
+  for (int n = 0; n < count; n++) out[n] = resolve<AA>(s, at + size_t(n) * AA, cache);
+}
+
+// Game pixels `count` from (column, row) of the target onto the frame at
+// game position (x, y): scale x scale output pixels each.
+void paste_run(uint32_t *frame, int x, int y, const RenderTarget *t, int column, int row, int count,
+               const uint32_t *palette, uint32_t haze, SampleCache *cache) {
+  int sc = enh_scale, aa = enh_aa, k = sc * aa;
+  if (count <= 0 || (column + count) * k > t->width || (row + 1) * k > t->height) return;
+  Samples s = {t->colour, t->beam ? t->light : nullptr, size_t(t->width), palette, haze};
+  size_t frame_w = size_t(SCREEN_W) * size_t(sc);
+  for (int v = 0; v < sc; v++) {
+    uint32_t *out = frame + (size_t(y) * size_t(sc) + size_t(v)) * frame_w + size_t(x) * size_t(sc);
+    size_t at = size_t((row * sc + v) * aa) * s.width + size_t(column * k);
+    int n = count * sc;
+    switch (aa) {
+      case 1: resolve_span<1>(out, n, s, at, cache); break;
+      case 2: resolve_span<2>(out, n, s, at, cache); break;
+      case 3: resolve_span<3>(out, n, s, at, cache); break;
+      default: resolve_span<4>(out, n, s, at, cache); break;
     }
   }
 }
+
+// The runs of pasteable game pixels of a row, each pasted at once.
+struct RunPaster {
+  uint32_t *frame;
+  const RenderTarget *t;
+  const uint32_t *palette;
+  uint32_t haze;
+  int y, row;
+  int start, x_start, run;
+  SampleCache cache;
+  RunPaster(uint32_t *f, const RenderTarget *target, const uint32_t *pal, uint32_t hz, int screen_row,
+            int target_row)
+      : frame(f), t(target), palette(pal), haze(hz), y(screen_row), row(target_row), start(-1),
+        x_start(0), run(0) {}
+  void add(int column, int x) {
+    if (start >= 0 && column == start + run && x == x_start + run) {
+      run++;
+      return;
+    }
+    flush();
+    start = column;
+    x_start = x;
+    run = 1;
+  }
+  void flush() {
+    if (start >= 0) paste_run(frame, x_start, y, t, start, row, run, palette, haze, &cache);
+    start = -1;
+  }
+};
 
 struct PasteJob {
   uint32_t *frame;
@@ -135,8 +178,8 @@ void paste_front_row(int r, void *context) {
   const PasteJob &j = *static_cast<const PasteJob *>(context);
   const EnhPresent &p = enh_present;
   int y = p.y0 + r;
-  SampleCache cache;
   if (r < p.first_row || y > SCREEN_H - 1 || y < 0) return;
+  RunPaster runs(j.frame, j.t, j.palette, j.haze, y, r);
   for (int i = 0; i < j.columns; i++) {
     int x = p.x0 + i;
     if (x < 0 || x >= SCREEN_W) continue;
@@ -144,20 +187,20 @@ void paste_front_row(int r, void *context) {
     if (p.cut && r <= CUT_LAST_ROW && i >= CUT_FIRST_COL && i <= CUT_LAST_COL) continue;
     uint8_t shown = p.view[r * SCREEN_W + i];
     if (screen_byte(y, x) != shown || p.captured[r * SCREEN_W + i] != shown) continue;
-    paste_block_cached(j.frame, x, y, j.t, i, r, j.palette, j.haze, &cache);
+    runs.add(i, x);
   }
+  runs.flush();
 }
 
 void paste_mirror_row(int r, void *context) {
   const PasteJob &j = *static_cast<const PasteJob *>(context);
-  SampleCache cache;
+  RunPaster runs(j.frame, j.t, j.palette, j.haze, MIRROR_SCREEN_ROW + r, r);
   for (int k = MIRROR_FIRST[r]; k <= MIRROR_LAST[r]; k++) {
-    if (enh_present.mirror[r * ENH_MIRROR_COLS + k] !=
-        screen_byte(MIRROR_SCREEN_ROW + r, MIRROR_SCREEN_COL + k))
+    if (enh_present.mirror[r * ENH_MIRROR_COLS + k] != screen_byte(MIRROR_SCREEN_ROW + r, MIRROR_SCREEN_COL + k))
       continue;
-    paste_block_cached(j.frame, MIRROR_SCREEN_COL + k, MIRROR_SCREEN_ROW + r, j.t, k, r, j.palette, j.haze,
-                       &cache);
+    runs.add(k, MIRROR_SCREEN_COL + k);
   }
+  runs.flush();
 }
 
 }  // namespace
@@ -170,7 +213,7 @@ uint32_t enh_haze_rgb(const EnhFrame *f, const uint32_t *palette) {
 void paste_block(uint32_t *frame, int x, int y, const RenderTarget *t, int column, int row,
                  const uint32_t *palette, uint32_t haze) {
   SampleCache cache;
-  paste_block_cached(frame, x, y, t, column, row, palette, haze, &cache);
+  paste_run(frame, x, y, t, column, row, 1, palette, haze, &cache);
 }
 
 void enh_paste_front(uint32_t *frame, const RenderTarget *t, const EnhFrame *f,

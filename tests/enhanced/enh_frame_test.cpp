@@ -385,6 +385,7 @@ TEST_F(EnhFrames, PasteBlendsPairsLightAndHazeAndAveragesSamples) {
   flat_target t(4, 4, 0);
   t.t.k = 4;
   t.t.width = t.t.height = 4;
+  t.t.beam = 1;  // light words count only with a beam
   // Output pixel (0, 0): four samples: the pair 1/2 at half weight, plain 2,
   // plain 1 lit at full strength with mask 0x80, plain 1 fully hazed.
   t.colour[0] = 0x800201;
