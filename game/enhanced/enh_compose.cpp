@@ -31,13 +31,14 @@ const uint8_t MIRROR_LAST[ENH_MIRROR_ROWS] = {63, 79, 81, 82, 83, 84, 85, 85, 85
 
 int log_file = -1;
 
+// x blended towards y by t/256 in each 8-bit channel of 0x00RRGGBB: red and
+// blue side by side in one word, green in another (no lane overflows into
+// the next: 255 x 256 < 65536).
 uint32_t blend(uint32_t x, uint32_t y, uint32_t t) {
-  uint32_t out = 0;
-  for (int sh = 0; sh <= 16; sh += 8) {
-    uint32_t a = (x >> sh) & 0xFF, b = (y >> sh) & 0xFF;
-    out |= ((b * t + a * (256 - t)) >> 8) << sh;
-  }
-  return out;
+  uint32_t u = 256 - t;
+  uint32_t rb = ((y & 0xFF00FF) * t + (x & 0xFF00FF) * u) >> 8;
+  uint32_t g = ((y & 0x00FF00) * t + (x & 0x00FF00) * u) >> 8;
+  return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
 // Palette entry a blended towards b by w, when they differ and w is not 0.
@@ -46,12 +47,12 @@ uint32_t pair_colour(const uint32_t *palette, uint32_t a, uint32_t b, uint32_t w
   return ca != cb && w ? blend(ca, cb, w) : ca;
 }
 
-uint32_t sample_colour(uint32_t word, uint32_t light, const uint32_t *palette, uint32_t haze) {
-  uint32_t a = word & 0xFF, b = (word >> 8) & 0xFF, w = (word >> 16) & 0xFF, f = word >> 24;
+// A sample's colour before its fog: the pair, lit by the beam.
+uint32_t sample_base(uint32_t word, uint32_t light, const uint32_t *palette) {
+  uint32_t a = word & 0xFF, b = (word >> 8) & 0xFF, w = (word >> 16) & 0xFF;
   uint32_t c = pair_colour(palette, a, b, w);
   uint32_t s = light & 0xFF, m = (light >> 8) & 0xFF;
   if (s) c = blend(c, pair_colour(palette, m | a, m | b, w), s);
-  if (f) c = blend(c, haze, f);
   return c;
 }
 
@@ -72,13 +73,15 @@ struct Samples {
 
 uint32_t resolve_one(const Samples &s, size_t at, SampleCache *cache) {
   uint32_t word = s.colour[at], light = s.light ? s.light[at] : 0;
-  if (!cache->have || word != cache->word || light != cache->light) {
-    cache->word = word;
+  uint32_t key = word & 0xFFFFFF;  // the fog varies from sample to sample; the rest seldom
+  if (!cache->have || key != cache->word || light != cache->light) {
+    cache->word = key;
     cache->light = light;
-    cache->colour = sample_colour(word, light, s.palette, s.haze);
+    cache->colour = sample_base(word, light, s.palette);
     cache->have = true;
   }
-  return cache->colour;
+  uint32_t f = word >> 24;
+  return f ? blend(cache->colour, s.haze, f) : cache->colour;
 }
 
 // One output pixel: the mean of its AA x AA samples from `at`, taken at once
