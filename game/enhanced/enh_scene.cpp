@@ -87,7 +87,13 @@ void line_prim(double xa, double ya, double xb, double yb, double hw, uint32_t c
   for (const auto &e : ends)
     for (int sxs = -1; sxs <= 1; sxs += 2)
       for (int sys = -1; sys <= 1; sys += 2) pts[n++] = {e[0] + sxs * hw, e[1] + sys * 0.5};
-  std::sort(pts, pts + n, [](const Pt &a, const Pt &b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  // By x, then row (an insertion sort of the eight corners).
+  for (int i = 1; i < n; i++) {
+    Pt p = pts[i];
+    int j = i;
+    for (; j > 0 && (p.x < pts[j - 1].x || (p.x == pts[j - 1].x && p.y < pts[j - 1].y)); j--) pts[j] = pts[j - 1];
+    pts[j] = p;
+  }
   auto cross = [](const Pt &o, const Pt &a, const Pt &b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
   };
