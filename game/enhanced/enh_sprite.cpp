@@ -11,7 +11,6 @@
 #include "enhanced/enh_frame.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
-#include "image/race_routines.h"
 
 namespace {
 
@@ -135,15 +134,4 @@ int enh_sprite_pick(uint16_t id, double size, const uint8_t **image, int *image_
   *width = w;
   *height = h;
   return w > 0 && h > 0;
-}
-
-void enh_install() {
-  race_routines.enh_ov_begin = enh_ov_begin;
-  race_routines.enh_ov_pixels = enh_ov_pixels;
-  race_routines.enh_ov_skip = enh_ov_skip;
-  race_routines.enh_ov_quad = enh_ov_quad;
-  race_routines.enh_ov_line = enh_ov_line;
-  race_routines.enh_frame_drawn = enh_frame_drawn;
-  race_routines.enh_stop = enh_stop;
-  race_routines.enh_sprites_loaded = enh_sprites_loaded;
 }

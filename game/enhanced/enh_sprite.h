@@ -12,5 +12,3 @@ void enh_sprites_capture();
 // 1 when both sizes are positive.
 int enh_sprite_pick(uint16_t id, double size, const uint8_t **image, int *image_w, int *image_h,
                     double *width, double *height);
-// Sets the enhanced view's entries of the race's routine table.
-void enh_install();

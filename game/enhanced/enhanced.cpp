@@ -573,3 +573,15 @@ void view_compute(uint64_t now) {
   move_objects(cur, prev, v, g, pair_ok, far_dx, far_dz);
   move_sprites(cur, prev, v, g, pair_ok);
 }
+
+// The enhanced view's entries of the race's routine table.
+void enh_install() {
+  race_routines.enh_ov_begin = enh_ov_begin;
+  race_routines.enh_ov_pixels = enh_ov_pixels;
+  race_routines.enh_ov_skip = enh_ov_skip;
+  race_routines.enh_ov_quad = enh_ov_quad;
+  race_routines.enh_ov_line = enh_ov_line;
+  race_routines.enh_frame_drawn = enh_frame_drawn;
+  race_routines.enh_stop = enh_stop;
+  race_routines.enh_sprites_loaded = enh_sprites_loaded;
+}

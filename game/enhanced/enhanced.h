@@ -42,6 +42,9 @@ void enh_ov_line(uint16_t a, uint16_t b, uint16_t word0_offset, uint16_t colour)
 void enh_frame_drawn();
 // Hides the enhanced picture until the next capture and presentation.
 void enh_stop();
+// Sets the capture's, the overlay recorder's and the sprite loader's entries
+// of the race's routine table (modules_install).
+void enh_install();
 
 // view_present has put the 3D view on the screen.
 void enh_view_presented();

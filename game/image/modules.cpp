@@ -3,7 +3,7 @@
 
 #include "dos/timer.h"
 #include "enhanced/enh_far.h"
-#include "enhanced/enh_sprite.h"
+#include "enhanced/enhanced.h"
 #include "flow/flow_race.h"
 #include "hud/hud.h"
 #include "image/race_routines.h"
