@@ -88,9 +88,11 @@ void scene_build(int k, bool night) {
   EnhPrim *sun = enh_prim_add(&t, ENH_PRIM_ELLIPSE);
   sun->x0 = 250 * K, sun->y0 = 8 * K, sun->x1 = 264 * K, sun->y1 = 19 * K, sun->colour = 0x800E0E;
 
-  for (int i = 0; i < TERRAIN_FACES; i++) {  // the cells' ground, in the ground's plane
-    float x0 = float(i * VIEW_W / TERRAIN_FACES) - 40, x1 = x0 + float(VIEW_W / TERRAIN_FACES) + 80;
-    EnhPrim *p = quad(K, x0, HORIZON - 1, x1, HORIZON - 1, x1 + 60, VIEW_ROWS, x0 - 60, VIEW_ROWS, 0x801C1A);
+  for (int i = 0; i < TERRAIN_FACES; i++) {  // the cells' ground in its plane, side by side
+    float x0 = float(i * VIEW_W / TERRAIN_FACES), x1 = float((i + 1) * VIEW_W / TERRAIN_FACES);
+    float spread = 3;  // the cells' edges fan out towards the car
+    EnhPrim *p = quad(K, x0, HORIZON - 1, x1, HORIZON - 1, 160 + (x1 - 160) * spread, VIEW_ROWS,
+                      160 + (x0 - 160) * spread, VIEW_ROWS, 0x801C1A);
     p->depth_mode = ENH_DEPTH_PLANE, p->plane[1] = 1, p->plane[3] = -220, p->fog = 1, p->far_test = 1;
   }
   for (int i = 0; i < FAR_FACES; i++) {  // hills and houses beyond the game's cells
