@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_game.h"
 #include "dos/dos.h"
 #include "dos/kbd.h"
 #include "dos/portcfg.h"
@@ -55,54 +56,8 @@ constexpr int HEADINGS = 8;           // the eight direction classes of the worl
 constexpr int SETTLE_FRAMES = 30;     // frames for the car to come to rest where it was put
 constexpr uint8_t MAX_DETAIL = 2;
 
-// The driven clock of the host: every read moves it on by 0.5 ms, so that
-// the fades of the leg's start run through without waiting.
-uint64_t driven_now = 1000000000000ull;
-uint64_t driven_clock() {
-  uint64_t t = driven_now;
-  driven_now += 500000;
-  return t;
-}
-
-std::string game_dir;
-
-void game_dir_remove() {
-  std::error_code ec;
-  if (!game_dir.empty()) std::filesystem::remove_all(game_dir, ec);
-}
-
-// The game's start-up up to its menus on the sample game folder, with the
-// play disk read: what the game has done when a race begins.
-bool game_started() {
-  static int started = -1;
-  if (started >= 0) return started != 0;
-  started = 0;
-  setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-  setenv("SDL_AUDIO_DRIVER", "dummy", 0);
-  std::string templ = (std::filesystem::temp_directory_path() / "hcd-bench-XXXXXX").string();
-  if (!mkdtemp(templ.data())) return false;
-  game_dir = templ;
-  atexit(game_dir_remove);
-  char err[512];
-  if (!sample_write_game(game_dir.c_str(), err, sizeof err)) {
-    fprintf(stderr, "sample game: %s\n", err);
-    return false;
-  }
-  host_test_set_clock(driven_clock);
-  if (!host_init(game_dir.c_str(), 1, false)) return false;
-  std::vector<uint8_t> exe = sample_program_file();
-  if (!mem_load_exe_buffer("HDASH.EXE", exe.data(), exe.size(), err, sizeof err)) return false;
-  portcfg_reset();
-  host_set_game_dir(game_dir.c_str());
-  enh_init(false, 1, 2, 100, 70, 7);
-  modules_init();  // every module's entries, as the program installs them
-  game_start();
-  shared_scene_load();
-  if (playdisk_load() != 0) return false;
-  race_opponents_pick();
-  started = 1;
-  return true;
-}
+// The game's start-up up to its menus, the enhanced view off.
+bool game_started() { return bench_game_started(false); }
 
 // The start of a leg as race_run makes it, at a detail level.
 void leg_start(uint16_t course, uint8_t leg, uint8_t detail) {

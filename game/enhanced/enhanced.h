@@ -1,6 +1,6 @@
-// The enhanced view: its settings, and the calls the graphics modules make
-// into it. Only the settings are kept so far; the capture, the renderer and
-// the paste over the game's 3D view come with the enhanced view itself.
+// The enhanced view: its settings, and the calls the game's modules make into
+// it: the capture of each drawn frame, the overlay recorder, the presentation
+// and the composition of a window frame.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,24 @@ bool enh_far_lod_enabled();
 // The frame scale, 1..8. Also with the enhanced view off: the classic view is
 // shown at this scale (1 unless --res-scale says otherwise).
 int enh_res_scale();
+
+// The overlay recorder (frame_draw and the windscreen overlays): begin with
+// the view buffer as it is, record the bytes changed since as game pixels,
+// take the bytes drawn since as described, record a quad (its corner vertex
+// numbers at DS:corners) or a line (vertex byte offsets a, b).
+void enh_ov_begin();
+void enh_ov_pixels();
+void enh_ov_skip();
+void enh_ov_quad(uint16_t q3, uint16_t q0, uint16_t q1, uint16_t q2, uint16_t corners,
+                 uint16_t colour, int flag);
+void enh_ov_line(uint16_t a, uint16_t b, uint16_t word0_offset, uint16_t colour);
+// The end of frame_draw: captures the frame record.
+void enh_frame_drawn();
+// Hides the enhanced picture until the next capture and presentation.
+void enh_stop();
+// Sets the capture's, the overlay recorder's and the sprite loader's entries
+// of the race's routine table (modules_install).
+void enh_install();
 
 // view_present has put the 3D view on the screen.
 void enh_view_presented();

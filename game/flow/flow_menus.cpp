@@ -10,6 +10,7 @@
 #include "gfx/pic.h"
 #include "host/host.h"
 #include "image/ds_map.h"
+#include "image/race_routines.h"
 #include "image/mem.h"
 
 menu_view_routines menu_view_hooks = {};
@@ -253,6 +254,7 @@ uint16_t main_menu() {
   }
   ds_set_u8(ds::menu_view, 0);
   pal_fade_out_01F4_1C72();
+  race_call(race_routines.enh_stop);
   set_work_page(0);
   if (mode_vga()) clear_page(0);
   pal_apply();

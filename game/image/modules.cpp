@@ -2,6 +2,8 @@
 #include "image/modules.h"
 
 #include "dos/timer.h"
+#include "enhanced/enh_far.h"
+#include "enhanced/enhanced.h"
 #include "flow/flow_race.h"
 #include "hud/hud.h"
 #include "image/race_routines.h"
@@ -37,4 +39,6 @@ void modules_install() {
   sim_traffic_install();      // traffic, police and rivals
   hud_install();              // the top bar: its reset, clock, compass and radar
   flow_race_install();        // the race, and the live view behind the main menu
+  enh_install();              // the enhanced view's capture and overlay recorder
+  enh_far_install();          // the far scenery's notes of the world builder and the sprite drift
 }

@@ -118,8 +118,9 @@ void polar(uint16_t angle, int16_t radius) {
   ds_set_u16(ds::work_c, uint16_t(cs));
 }
 
-void rotate_by_heading(int16_t *x_ptr, int16_t *z_ptr) {
-  uint8_t a = ds_u8(ds::place_angle);
+void rotate_by_heading(int16_t *x_ptr, int16_t *z_ptr) { rotate_by_angle(x_ptr, z_ptr, ds_u8(ds::place_angle)); }
+
+void rotate_by_angle(int16_t *x_ptr, int16_t *z_ptr, uint8_t a) {
   int16_t x = *x_ptr, z = *z_ptr;
   uint8_t f = a & 0x3F;
   if (f != 0) {

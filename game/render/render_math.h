@@ -13,6 +13,9 @@ uint16_t atan2_xz(int16_t x, int16_t z, uint16_t *out_min, uint16_t *out_max);
 void polar(uint16_t angle, int16_t radius);
 // Rotates (x, z) in place by the byte angle place_angle.
 void rotate_by_heading(int16_t *x, int16_t *z);
+// Rotates (x, z) in place by a byte angle: the fine steps (bits 0-5) through
+// fine_cos and fine_sin, then the quarter turns (bits 6-7).
+void rotate_by_angle(int16_t *x, int16_t *z, uint8_t angle);
 // Height of the plane through three vertices (offsets into the vertex
 // arrays) at (cam_x4, cam_z4); also sets plane_y and below_plane.
 uint16_t plane_height_at_camera(uint16_t first, uint16_t second, uint16_t third);

@@ -173,14 +173,7 @@ uint32_t model_find(uint16_t model, int is_object) {
 
 // Height shear by X (the tilt code) and the rotation by place_angle.
 void vertex_place(int16_t *y, int16_t *x, int16_t *z) {
-  int t = ds_i8(ds::place_tilt);
-  if (t != 0) {
-    unsigned s = unsigned(t < 0 ? -t : t) & 0x1F;
-    int16_t x2 = int16_t(uint16_t(*x) << 1);
-    int16_t shear = s <= 14 ? int16_t(x2 >> s) : int16_t((*x & 0x4000) ? -1 : 0);
-    *y = int16_t(t < 0 ? uint16_t(*y + shear) : uint16_t(*y - shear));
-  }
-  rotate_by_heading(x, z);
+  vertex_turn(y, x, z, ds_i8(ds::place_tilt), ds_u8(ds::place_angle));
 }
 
 // The sprite records of a model into the sprite table from entry
@@ -237,23 +230,7 @@ void face_emit(uint32_t src, uint16_t index) {
   far_wr16(far_add(rec, 4), w2 & 0x7FF);
   far_wr16(far_add(rec, 6), w3);
 
-  uint32_t remap = ds_u32(ds::colour_remap_ptr);
-  uint8_t a = far_rd8(far_add(remap, w1 >> 11)), b = far_rd8(far_add(remap, w2 >> 11));
-  if (ds_u16(ds::gfx_mode_chosen) != 19) {
-    a &= 0x0F;
-    b &= 0x0F;
-  } else {
-    bool solid = a >= 16 || b >= 16;
-    if (b >= 16) b = ds_u8(uint16_t(ds::vga_solid_colours + (b & 0x0F)));
-    if (a >= 16) a = ds_u8(uint16_t(ds::vga_solid_colours + (a & 0x0F)));
-    if (!solid) {
-      uint16_t pair = word_at(ds::pair_colours, uint16_t(a + 16 * b));
-      a = uint8_t(pair);
-      b = uint8_t(pair >> 8);
-    }
-  }
-  far_wr8(far_add(rec, 8), a);
-  far_wr8(far_add(rec, 9), b);
+  far_wr16(far_add(rec, 8), face_colours(w1, w2));
 }
 
 // Objects that later passes move: the crossing gates and the lighthouse.
@@ -349,6 +326,38 @@ void sort_part(uint16_t first, uint16_t last) {
 }
 
 }  // namespace
+
+// ---- models ----------------------------------------------------------------------
+
+void vertex_turn(int16_t *y, int16_t *x, int16_t *z, int8_t tilt, uint8_t angle) {
+  int t = tilt;
+  if (t != 0) {
+    unsigned s = unsigned(t < 0 ? -t : t) & 0x1F;
+    int16_t x2 = int16_t(uint16_t(*x) << 1);
+    int16_t shear = s <= 14 ? int16_t(x2 >> s) : int16_t((*x & 0x4000) ? -1 : 0);
+    *y = int16_t(t < 0 ? uint16_t(*y + shear) : uint16_t(*y - shear));
+  }
+  rotate_by_angle(x, z, angle);
+}
+
+uint16_t face_colours(uint16_t w1, uint16_t w2) {
+  uint32_t remap = ds_u32(ds::colour_remap_ptr);
+  uint8_t a = far_rd8(far_add(remap, w1 >> 11)), b = far_rd8(far_add(remap, w2 >> 11));
+  if (ds_u16(ds::gfx_mode_chosen) != 19) {
+    a &= 0x0F;
+    b &= 0x0F;
+  } else {
+    bool solid = a >= 16 || b >= 16;
+    if (b >= 16) b = ds_u8(uint16_t(ds::vga_solid_colours + (b & 0x0F)));
+    if (a >= 16) a = ds_u8(uint16_t(ds::vga_solid_colours + (a & 0x0F)));
+    if (!solid) {
+      uint16_t pair = word_at(ds::pair_colours, uint16_t(a + 16 * b));
+      a = uint8_t(pair);
+      b = uint8_t(pair >> 8);
+    }
+  }
+  return uint16_t(a | b << 8);
+}
 
 // ---- world building ------------------------------------------------------------
 

@@ -21,6 +21,12 @@ void model_place(uint16_t model, int is_object);
 uint32_t model_emit_vertices(uint32_t source, uint16_t count);
 // Appends `count` model faces from `source`; returns the far address past them.
 uint32_t model_emit_faces(uint32_t source, uint16_t count);
+// A model vertex sheared by the tilt code (heights by X) and turned by the
+// byte angle, as the placement does.
+void vertex_turn(int16_t *y, int16_t *x, int16_t *z, int8_t tilt, uint8_t angle);
+// The two drawing colours (low byte, high byte) of a model face from the
+// colour codes in bits 11-15 of its words 1 and 2.
+uint16_t face_colours(uint16_t w1, uint16_t w2);
 // One model vertex through place_tilt and place_angle, not stored.
 void vertex_rotate(uint32_t source, uint16_t stride, int16_t *out_y, int16_t *out_x, int16_t *out_z);
 // Screen x, distance and depth key of every vertex.

@@ -176,20 +176,24 @@ void expect_drives(const std::vector<log_line> &log, int leg, int frames) {
 
 // The race clock on one leg: from 0:00.0 it never goes back, and at the
 // finish it shows the timer ticks (145.65 a second) since the leg's first
-// frame (the clock starts with the first gear change, in the first frames).
+// frame (the clock starts with the first gear change, in the first frames),
+// each frame counting at most two frames' ticks (one tick a frame here): a
+// frame that a loaded machine made slow counts short.
 void expect_clock_runs(const std::vector<log_line> &log, int leg, const log_line &finish) {
   const log_line *first = nullptr, *last = nullptr;
+  long counted = 0;
   for (const log_line &l : log) {
-    if (l.leg != leg || l.phase != 1) continue;
+    if (l.leg != leg || (l.phase != 1 && &l != &finish)) continue;
     if (!first) first = &l;
     if (last) {
       EXPECT_GE(l.clock, last->clock) << "frame " << l.frame;
+      counted += std::min(int(uint16_t(l.ticks - last->ticks)), 2);
     }
     last = &l;
   }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->clock, 0);
-  int seconds = finish.clock / 10, timer_seconds = int(uint16_t(finish.ticks - first->ticks) / 145.65);
+  int seconds = finish.clock / 10, timer_seconds = int(counted / 145.65);
   EXPECT_GT(finish.clock, 0);
   EXPECT_GE(seconds, timer_seconds - 1) << "finish at frame " << finish.frame;
   EXPECT_LE(seconds, timer_seconds) << "finish at frame " << finish.frame;

@@ -268,6 +268,21 @@ picture disc(int w, int h, uint8_t face, uint8_t edge) {
   return p;
 }
 
+// The moon by day, a crescent: of the disc 11/8 of the sprite's width, what
+// a disc over its right part (from 5/8 of the width on) leaves lit, which all
+// lies inside the sprite.
+picture crescent(int w, int h, uint8_t face) {
+  picture p(w, h);
+  double q = w / 8.0, ry = h / 2.0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      double u = (y + 0.5 - ry) / ry;
+      double outer = (x + 0.5 - 5.5 * q) / (5.5 * q), inner = (x + 0.5 - 10 * q) / (5 * q);
+      if (outer * outer + u * u < 1 && inner * inner + u * u >= 1) p.put(x, y, face);
+    }
+  return p;
+}
+
 picture bush(int w, int h) {
   picture p(w, h);
   p.blob(w / 2.0, h * 0.6, w / 2.0, h * 0.6, SP_LEAF_LIGHT, SP_LEAF, SP_LEAF_DARK);
@@ -334,8 +349,8 @@ std::vector<sprite_def> sprite_defs() {
   d.push_back({bush(8, 6), 60, 0});                                          // 1 dust
   d.push_back({small(6, 4, SP_ROCK, SP_ROCK_DARK), 40, 0});                  // 2 stone
   d.push_back({signpost(), 60, 0});                                          // 3 small sign
-  d.push_back({disc(8, 11, SP_SUN, SP_SUN_EDGE), 0, 1});                     // 4 the sun
-  d.push_back({disc(14, 11, SP_MOON, SP_MOON_EDGE), 0, 1});                  // 5 the moon
+  d.push_back({crescent(8, 11, SP_SUN), 0, 1});                              // 4 the moon by day
+  d.push_back({disc(14, 11, SP_MOON, SP_MOON_EDGE), 0, 1});                  // 5 the full moon at night
   d.push_back({disc(6, 6, 0, SP_SHADOW), 60, 1});                            // 6..8 a crash's pieces
   d.push_back({small(8, 4, SP_RED, SP_RED), 60, 1});
   d.push_back({small(6, 4, SP_GLASS, SP_METAL), 40, 1});
