@@ -25,6 +25,7 @@ struct log_line {
   long long speed;
   int clock;  // the race clock, "m:ss.f", as (m * 60 + ss) * 10 + f
   int ticks;  // tick_count
+  long long x, z;  // car_x, car_z
 };
 
 int clock_value(const std::string &text) {
@@ -48,7 +49,8 @@ std::vector<log_line> read_race_log(const std::string &path, std::string *header
       continue;
     }
     lines.push_back({std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[3]), std::stoi(f[9]), std::stoi(f[11]),
-                     std::stoi(f[12]), std::stoll(f[8]), clock_value(f[13]), std::stoi(f[2])});
+                     std::stoi(f[12]), std::stoll(f[8]), clock_value(f[13]), std::stoi(f[2]), std::stoll(f[4]),
+                     std::stoll(f[6])});
   }
   return lines;
 }
@@ -291,7 +293,10 @@ const log_line *frame_line(const std::vector<log_line> &log, int frame) {
 // the cockpit the clock runs again; the replay stops it again, and after
 // its message the race drives on to the quit question.
 TEST(RaceRun, ChaseViewAndInstantReplay) {
-  race_run r = run_race("SCOAST1", chase_and_replay_keys(), {});
+  // With the debug keys the crash checks are off: a passing car that meets
+  // ours while it rolls on after the replay cannot open the cars-left
+  // question, which would wait for a key this script does not type.
+  race_run r = run_race("SCOAST1", chase_and_replay_keys(), {"HCD_DEBUG_KEYS=1"});
   ASSERT_FALSE(r.log.empty()) << r.result.err;
   EXPECT_TRUE(r.panel) << "a snapshot of the chase view shows the replay panel";
   EXPECT_GE(clock_stands(r.log, 45, 400), 300) << "the clock stands in the chase view";
@@ -303,6 +308,47 @@ TEST(RaceRun, ChaseViewAndInstantReplay) {
   const log_line *end = frame_line(r.log, 899);
   ASSERT_NE(end, nullptr) << "the race went on after the replay";
   EXPECT_GT(end->clock, before_replay->clock) << "the clock runs again after the replay";
+  expect_quit_through_the_menus(r);
+}
+
+// A crash: on MILL VALLEY the car turns left off the start into the trees
+// north of the road (the crash checks are on); the cars-left question
+// waits, F10 there replays the crash, Return after the replay's message
+// loses the car, and a new car drives on from the road. The log shows the
+// car stopped by the trees, the replay's frames with the clock standing,
+// the restart on the road and the clock running again.
+TEST(RaceRun, CrashIntoTheTreesReplayAndANewCar) {
+  race_run r = run_race("SRIDGE2",
+                        "@key_wait=1,0:1C,@game_state=4,@key_wait=1,0:1C,"
+                        "@leg_frame>=1,0:48p,@leg_frame>=30,0:4Bp,"
+                        "@key_wait=1,0:4Br,0:48r,0:44,@key_wait=1,0:1C,"
+                        "@leg_frame>=400,0:01,@key_wait=1,0:15,"
+                        "@game_state=4,@key_wait=1,3:01,@key_wait=1,0:15",
+                        {});
+  ASSERT_FALSE(r.log.empty()) << r.result.err;
+  const log_line *restart = nullptr;
+  for (const log_line &l : r.log)
+    if (l.leg == 0 && l.phase == 2 && !restart) restart = &l;
+  ASSERT_NE(restart, nullptr) << "no new car";
+  // Where the car stopped: in the trees of row 0 (north of z cell 15).
+  const log_line *stop = nullptr;
+  for (const log_line &l : r.log)
+    if (l.leg == 0 && l.phase == 1 && l.frame > 30 && l.frame < restart->frame && !stop &&
+        (l.z >> 7) >= 15 * 1024)
+      stop = &l;
+  ASSERT_NE(stop, nullptr) << "the car never reached the trees";
+  EXPECT_GE(clock_stands(r.log, stop->frame, restart->frame), 20) << "the replay holds the clock";
+  // The new car: back on the start's road (row 1, z cell 14), at walking
+  // pace at most (it may roll a little on its first frame).
+  const log_line *next = nullptr;
+  for (const log_line &l : r.log)
+    if (l.leg == 0 && l.phase == 1 && l.frame > restart->frame && !next) next = &l;
+  ASSERT_NE(next, nullptr) << "no driving after the new car";
+  EXPECT_EQ(next->z >> 17, 14) << "on the road";
+  EXPECT_LT(next->speed, 4000) << "a new car";
+  const log_line *end = frame_line(r.log, 399);
+  ASSERT_NE(end, nullptr);
+  EXPECT_GT(end->clock, next->clock) << "the clock runs for the new car";
   expect_quit_through_the_menus(r);
 }
 
