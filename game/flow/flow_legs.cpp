@@ -6,6 +6,7 @@
 
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_keys.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "image/ds_map.h"
@@ -150,6 +151,7 @@ bool race_leg_for_player(uint8_t *last_leg_done) {
   for (uint16_t i = 0; i < LEG_RESULT_BYTES; i++) ds_set_u8(uint16_t(ds::leg_time + i), 0);
 
   flow_race.race_run();
+  key_wait_reset();  // the race's looks for keys do not count for the pages after it
   call(flow_race.opponent_results);
   race_leg_account();
 
@@ -220,10 +222,12 @@ void race_game() {
 
   ds_set_u16(ds::game_state, GAME_STATE_SCORES);
   if (last_leg_done == uint8_t(ds_u8(ds::leg_count) - 1)) {
-    uint32_t lowest = ds_u32(uint16_t(ds::top_scores + 4 * 6));
+    // Each player against the lowest top score as it stands: an entry of
+    // an earlier player may have raised it.
     for (uint8_t player = 1; player <= players; player++) {
       ds_set_u8(ds::current_player, player);
       player_rec_load();
+      uint32_t lowest = ds_u32(uint16_t(ds::top_scores + 4 * 6));
       if (ds_u8(ds::cars_left) && ds_u32(ds::total_score) >= lowest) call(flow_race.top_score_enter);
     }
   }

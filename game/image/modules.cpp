@@ -3,6 +3,7 @@
 
 #include "dos/timer.h"
 #include "flow/flow_race.h"
+#include "flow/flow_scores.h"
 #include "hud/hud.h"
 #include "image/race_routines.h"
 #include "render/render_mirror.h"
@@ -37,4 +38,5 @@ void modules_install() {
   sim_traffic_install();      // traffic, police and rivals
   hud_install();              // the top bar: its reset, clock, compass and radar
   flow_race_install();        // the race, and the live view behind the main menu
+  flow_scores_install();      // the results and the top scores
 }

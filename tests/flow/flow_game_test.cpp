@@ -51,18 +51,6 @@ void stand_in_race() {
   if (race_script) race_script(leg, player);
 }
 
-// An HCD_KEYS script that types the codes of a comma-separated list one by
-// one, each once a screen looks for a key.
-std::string typed_when_asked(const std::string &codes) {
-  std::string script;
-  for (size_t at = 0; at < codes.size();) {
-    size_t end = codes.find(',', at);
-    if (end == std::string::npos) end = codes.size();
-    script += (script.empty() ? "" : ",") + std::string("@key_wait=1,0:") + codes.substr(at, end - at);
-    at = end + 1;
-  }
-  return script;
-}
 
 class FlowGame : public GameStarted {
  protected:

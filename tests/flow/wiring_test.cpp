@@ -32,9 +32,6 @@ const std::set<std::string> STILL_UNSET = {
     "race_routines.enh_stop", "race_routines.enh_sprites_loaded", "race_routines.enh_world_begin",
     "race_routines.enh_world_cell", "race_routines.enh_drift_far_sprites", "race_routines.enh_ov_quad",
     "race_routines.enh_ov_line", "race_routines.enh_ov_skip",
-    // the results and the top scores
-    "flow_race.opponent_results", "flow_race.leg_banner_draw", "flow_race.leg_results",
-    "flow_race.race_status_screen", "flow_race.top_scores_screen", "flow_race.top_score_enter",
 };
 
 std::set<std::string> unset_entries() {
@@ -64,6 +61,17 @@ void expect_unset_as_listed() {
 using Wiring = GameStarted;
 
 TEST_F(Wiring, OnlyTheEntriesOfModulesStillToComeAreUnset) { expect_unset_as_listed(); }
+
+// The state machine's race routines and the main menu's live view are all
+// built: none of them may be left unset.
+TEST_F(Wiring, EveryRoutineOfTheRaceAndOfTheMenusLiveViewIsSet) {
+#define FLOW_SET(name, params) EXPECT_NE(flow_race.name, nullptr) << "flow_race." #name;
+#define MENU_SET(name, params) EXPECT_NE(menu_view_hooks.name, nullptr) << "menu_view_hooks." #name;
+  FLOW_RACE_LIST(FLOW_SET)
+  MENU_VIEW_LIST(MENU_SET)
+#undef MENU_SET
+#undef FLOW_SET
+}
 
 // A stand-in a test set is gone when the modules are installed again, and
 // an entry the game sets is the game's again.

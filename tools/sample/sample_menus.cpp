@@ -11,6 +11,7 @@
 #include "sample/sample_cars.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_data.h"
+#include "sample/sample_art.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_playdisk.h"
 #include "sample/sample_sim.h"
@@ -65,29 +66,11 @@ const image_text OPTION_TITLES[] = {
     {0x1E52, "PLAYERS  C, P, 0-3, ARROWS:"},
 };
 
+}  // namespace
+
 // ---- pictures ------------------------------------------------------------------------
 
-struct canvas {
-  int w, h;
-  std::vector<uint8_t> px;
-  canvas(int width, int height, uint8_t colour) : w(width), h(height), px(size_t(width * height), colour) {}
-  void put(int x, int y, uint8_t c) {
-    if (x >= 0 && x < w && y >= 0 && y < h) px[size_t(y * w + x)] = c;
-  }
-  void fill(int x1, int x2, int y1, int y2, uint8_t c) {
-    for (int y = y1; y <= y2; y++)
-      for (int x = x1; x <= x2; x++) put(x, y, c);
-  }
-  void frame(int x1, int x2, int y1, int y2, uint8_t c) {
-    fill(x1, x2, y1, y1, c);
-    fill(x1, x2, y2, y2, c);
-    fill(x1, x1, y1, y2, c);
-    fill(x2, x2, y1, y2, c);
-  }
-};
-
-// Picture colours: 0..15 the fixed colours; from 16 the palettes' ramps.
-constexpr uint8_t SKY = 16, HILL = 32, ROAD = 48, CAR = 64, SEA = 96;
+namespace sample_art {
 
 // Sky bands, a line of hills and a road running into the distance.
 void landscape(canvas &c, int phase) {
@@ -120,7 +103,7 @@ void car_shape(canvas &c, int x, int base, int len) {
 
 // Splits runs until the pairs number exactly `target` (never fewer than the
 // picture's own runs).
-std::vector<uint8_t> pairs_to_count(const std::vector<uint8_t> &pairs, size_t target) {
+static std::vector<uint8_t> pairs_to_count(const std::vector<uint8_t> &pairs, size_t target) {
   size_t n = pairs.size() / 2;
   if (n > target) {
     fprintf(stderr, "sample picture has %zu runs, more than %zu\n", n, target);
@@ -149,12 +132,7 @@ std::vector<uint8_t> pairs_to_count(const std::vector<uint8_t> &pairs, size_t ta
 
 // The picture file (LZW over the pairs) and its number of pairs. A target
 // of 0 keeps the picture's own runs.
-struct picture_file {
-  std::vector<uint8_t> data;
-  uint16_t pairs;
-};
-
-picture_file encode(const canvas &c, size_t target = 0) {
+picture_file encode(const canvas &c, size_t target) {
   std::vector<uint8_t> pairs = sample_rle_encode(c.px, c.w, c.h, 0);
   if (target) pairs = pairs_to_count(pairs, target);
   return {sample_lzw_encode(pairs), uint16_t(pairs.size() / 2)};
@@ -178,6 +156,12 @@ std::vector<uint8_t> palette(const uint8_t body[3], int warmth) {
   }
   return sample_palette_file(rgb, 112);
 }
+
+}  // namespace sample_art
+
+namespace {
+
+using namespace sample_art;
 
 std::vector<uint8_t> car_palette_32(const uint8_t body[3]) {
   uint8_t rgb[32 * 3];
