@@ -190,10 +190,10 @@ uint16_t main_menu() {
   main_menu_draw();
   // The live view: the menu scene's objects, then the chase camera looking
   // at the car from the front.
-  if (menu_view_hooks.setup) menu_view_hooks.setup();
+  menu_view_hooks.setup();
   menu_view_camera();
   gfx_set_display_offset(0, 0);
-  if (menu_view_hooks.frame) menu_view_hooks.frame();
+  menu_view_hooks.frame();
   pal_apply();
 
   ds_set_u8(ds::last_char, 0);
@@ -202,7 +202,7 @@ uint16_t main_menu() {
     uint16_t shown = ds_u16(ds::menu_choice);
     for (;;) {
       uint16_t pass_start = ds_u16(ds::tick_count);
-      if (menu_view_hooks.frame) menu_view_hooks.frame();
+      menu_view_hooks.frame();
       ds_set_u8(ds::obj_heading, uint8_t(ds_u8(ds::obj_heading) + 2));
 
       set_work_page(0);
