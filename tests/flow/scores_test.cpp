@@ -474,6 +474,21 @@ TEST_F(ScoresAfterRace, ATotalBelowTheTableEntersNothing) {
   EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_SCORES);
 }
 
+// Called for a total that beats no entry (the DOS program wrote an eighth
+// entry over the names and the leg records then), the entry enters nothing.
+class NoPlace : public Scores {
+ protected:
+  std::string keys() override { return typed_when_asked("1E,1C"); }
+};
+
+TEST_F(NoPlace, ATotalBelowEveryEntryEntersNothing) {
+  for (int j = 0; j < 7; j++) ds_set_u32(uint16_t(ds::top_scores + 4 * j), uint32_t(70000 - 10000 * j));
+  std::vector<uint8_t> before = score_bytes();
+  ds_set_u32(ds::total_score, 5000);
+  top_score_enter();
+  EXPECT_EQ(score_bytes(), before);
+}
+
 // ---- a damaged score file ------------------------------------------------------------------------
 
 class DamagedScores : public Scores {
