@@ -42,3 +42,16 @@ class GameStarted : public HostTest {
   }
   std::string dir;  // the sample game folder
 };
+
+// An HCD_KEYS script that types the codes of a comma-separated list one by
+// one, each once a screen looks for a key.
+inline std::string typed_when_asked(const std::string &codes) {
+  std::string script;
+  for (size_t at = 0; at < codes.size();) {
+    size_t end = codes.find(',', at);
+    if (end == std::string::npos) end = codes.size();
+    script += (script.empty() ? "" : ",") + std::string("@key_wait=1,0:") + codes.substr(at, end - at);
+    at = end + 1;
+  }
+  return script;
+}

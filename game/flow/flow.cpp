@@ -47,7 +47,7 @@ void game_state_step() {
       menus();
       break;
     case GAME_STATE_SCORES:
-      if (ds_u32(ds::top_scores) != 0 && flow_race.top_scores_screen) flow_race.top_scores_screen(0);
+      if (ds_u32(ds::top_scores) != 0) flow_race.top_scores_screen(0);
       ds_set_u16(ds::game_state, GAME_STATE_MENUS);
       break;
     case GAME_STATE_RACE_OVER:

@@ -14,9 +14,8 @@ constexpr uint16_t RACE_PHASE_DRIVING = 1, RACE_PHASE_RESTART = 2, RACE_PHASE_LE
 // One dispatch of the state machine on game_state.
 void game_state_step();
 
-// The routines of the race and of the result screens. The state machine
-// calls each one that is set; without race_run a chosen race goes straight
-// back to the menus.
+// The routines of the race and of the result screens, which the state
+// machine calls; the modules that build them set them at start-up.
 #define FLOW_RACE_LIST(X) \
   X(race_opponents_pick, ()) \
   X(race_run, ()) \

@@ -11,6 +11,7 @@
 #include "flow/flow_legs.h"
 #include "flow/flow_screens.h"
 #include "gfx/pal.h"
+#include "gfx/pic.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
@@ -254,6 +255,12 @@ void palette_read(uint16_t path, uint16_t first_entry_off, uint16_t bytes) {
 }
 
 }  // namespace
+
+void picture_load(uint16_t path) {
+  uint32_t work = ds_u32(ds::work_block_ptr);
+  file_load_far(path, work);
+  lzw_decode(work, ds_far(ds::pic_buf));
+}
 
 void sprite_file_load(uint16_t path) {
   file_load_near_max(path, ds::pic_buf, uint32_t(ds::page0_seg - ds::pic_buf));

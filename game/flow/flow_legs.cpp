@@ -6,6 +6,7 @@
 
 #include "flow/flow.h"
 #include "flow/flow_files.h"
+#include "flow/flow_keys.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "image/ds_map.h"
@@ -138,10 +139,6 @@ void race_leg_account() {
 
 namespace {
 
-void call(void (*routine)()) {
-  if (routine) routine();
-}
-
 // Steps c to k for the current player; false when the race was ended early.
 bool race_leg_for_player(uint8_t *last_leg_done) {
   ds_set_u32(ds::last_leg_score, 0);
@@ -150,7 +147,8 @@ bool race_leg_for_player(uint8_t *last_leg_done) {
   for (uint16_t i = 0; i < LEG_RESULT_BYTES; i++) ds_set_u8(uint16_t(ds::leg_time + i), 0);
 
   flow_race.race_run();
-  call(flow_race.opponent_results);
+  key_wait_reset();  // the race's looks for keys do not count for the pages after it
+  flow_race.opponent_results();
   race_leg_account();
 
   if (ds_u8(ds::leg_index) != ds_u8(ds::leg_count)) music_for_state(ds_u8(ds::radio_station));
@@ -169,10 +167,10 @@ bool race_leg_for_player(uint8_t *last_leg_done) {
     ds_set_u8(ds::cars_left, uint8_t(ds_u8(ds::cars_left) + CARS_PER_LEG));
     *last_leg_done = ds_u8(ds::leg_index);
   }
-  call(flow_race.leg_banner_draw);
-  call(flow_race.leg_results);
+  flow_race.leg_banner_draw();
+  flow_race.leg_results();
   player_rec_save();
-  if (ds_u8(ds::player_count) != 1 || ds_u8(ds::rivals_on) != 0) call(flow_race.race_status_screen);
+  if (ds_u8(ds::player_count) != 1 || ds_u8(ds::rivals_on) != 0) flow_race.race_status_screen();
   return true;
 }
 
@@ -188,12 +186,8 @@ void start_leg_read() {
 }
 
 void race_game() {
-  if (!flow_race.race_run) {  // no race to drive: back to the menus
-    ds_set_u16(ds::game_state, GAME_STATE_MENUS);
-    return;
-  }
   playdisk_verify();
-  call(flow_race.race_opponents_pick);
+  flow_race.race_opponents_pick();
   ds_set_u8(ds::leg_index, 0);
   start_leg_apply();
   ds_set_u8(ds::auto_gearbox, ds_u16(ds::skill) <= 2 ? 1 : 0);
@@ -220,11 +214,13 @@ void race_game() {
 
   ds_set_u16(ds::game_state, GAME_STATE_SCORES);
   if (last_leg_done == uint8_t(ds_u8(ds::leg_count) - 1)) {
-    uint32_t lowest = ds_u32(uint16_t(ds::top_scores + 4 * 6));
+    // Each player against the lowest top score as it stands: an entry of
+    // an earlier player may have raised it.
     for (uint8_t player = 1; player <= players; player++) {
       ds_set_u8(ds::current_player, player);
       player_rec_load();
-      if (ds_u8(ds::cars_left) && ds_u32(ds::total_score) >= lowest) call(flow_race.top_score_enter);
+      uint32_t lowest = ds_u32(uint16_t(ds::top_scores + 4 * 6));
+      if (ds_u8(ds::cars_left) && ds_u32(ds::total_score) >= lowest) flow_race.top_score_enter();
     }
   }
   ds_set_u16(ds::menu_choice, 0);

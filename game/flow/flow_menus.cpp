@@ -44,29 +44,12 @@ constexpr uint16_t MENU_PASS_TICKS = 5;
 
 bool mode_vga() { return ds_u16(ds::gfx_mode_chosen) == GFX_MODE_VGA; }
 
-void set_work_page(int page) {
-  ds_set_u16(ds::work_page, uint16_t(page));
-  gfx_set_draw_page(page);
-}
-
-void fill(uint8_t colour, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
-  gfx_set_colour(colour);
-  gfx_fill_rect(x1, x2, y1, y2);
-}
-
 void clear_page(int page) {
   set_work_page(page);
-  fill(0, 0, 319, 0, 199);
+  page_fill(0, 0, 319, 0, 199);
 }
 
 uint16_t word(uint16_t base, uint16_t n) { return ds_u16(uint16_t(base + 2 * n)); }
-
-// Loads a picture file into the work block and decodes it into pic_buf.
-void picture_load(uint16_t path) {
-  uint32_t work = ds_u32(ds::work_block_ptr);
-  file_load_far(path, work);
-  lzw_decode(work, ds_far(ds::pic_buf));
-}
 
 void picture_draw(uint16_t pairs, uint16_t width, int16_t x, int16_t y) {
   pic_draw(ds::pic_buf, pairs, width, x, y);
@@ -208,10 +191,10 @@ uint16_t main_menu() {
   main_menu_draw();
   // The live view: the menu scene's objects, then the chase camera looking
   // at the car from the front.
-  if (menu_view_hooks.setup) menu_view_hooks.setup();
+  menu_view_hooks.setup();
   menu_view_camera();
   gfx_set_display_offset(0, 0);
-  if (menu_view_hooks.frame) menu_view_hooks.frame();
+  menu_view_hooks.frame();
   pal_apply();
 
   ds_set_u8(ds::last_char, 0);
@@ -220,7 +203,7 @@ uint16_t main_menu() {
     uint16_t shown = ds_u16(ds::menu_choice);
     for (;;) {
       uint16_t pass_start = ds_u16(ds::tick_count);
-      if (menu_view_hooks.frame) menu_view_hooks.frame();
+      menu_view_hooks.frame();
       ds_set_u8(ds::obj_heading, uint8_t(ds_u8(ds::obj_heading) + 2));
 
       set_work_page(0);
@@ -338,9 +321,9 @@ void options_screen() {
   block_picture(ds::stage_part2_ptr, 11257, 320, 0, 199);
   block_picture(ds::stage_part1_ptr, 10170, 320, 0, 134);
   block_picture(ds::stage_part0_ptr, 11799, 320, 0, 69);
-  fill(mode_vga() ? 19 : 0, 0, 319, 0, 13);
-  fill(8, 1, 318, 1, 12);
-  fill(7, 2, 317, 2, 11);
+  page_fill(mode_vga() ? 19 : 0, 0, 319, 0, 13);
+  page_fill(8, 1, 318, 1, 12);
+  page_fill(7, 2, 317, 2, 11);
   screen_present();
   text_set_colours(0, 7);
   print_at(OPTIONS_SKILL_TITLE, 3, 1);
@@ -553,8 +536,8 @@ void scene_select_draw() {
   gfx_set_colour(8);
   gfx_frame(0, 319, 113, 182);
 
-  fill(8, 0, 319, 188, 199);
-  fill(7, 1, 318, 189, 198);
+  page_fill(8, 0, 319, 188, 199);
+  page_fill(7, 1, 318, 189, 198);
   block_picture(ds::stage_part6_ptr, 285, 112, 112, 198);
 
   set_work_page(0);

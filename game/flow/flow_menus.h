@@ -34,7 +34,7 @@ uint16_t scene_prev(uint16_t i);
 // The live 3D view in the main menu's top box comes from the renderer: the
 // set-up (the stage's objects, the car's reset, the top bar) before the menu
 // sets the chase camera, and one frame (update, draw, present) after it and
-// on every pass. Unset, the top box keeps the pictures the menu drew.
+// on every pass.
 #define MENU_VIEW_LIST(X) \
   X(setup, ()) \
   X(frame, ())

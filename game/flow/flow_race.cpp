@@ -53,11 +53,6 @@ constexpr int CRASH_SHAKE_STEPS = 40;
 constexpr int COCKPIT_ROW_AFTER_ROLL = 103;
 constexpr uint8_t MSG_PLAYER_TURN = 9;
 
-void set_work_page(int page) {
-  ds_set_u16(ds::work_page, uint16_t(page));
-  gfx_set_draw_page(page);
-}
-
 bool car_in_use(uint16_t index) {
   return index < CAR_TABLE_ENTRIES && ds_u8(uint16_t(ds::car_table + index * CAR_CODE_WIDTH)) == 'C';
 }

@@ -43,11 +43,6 @@ constexpr uint16_t DRIVE_STRINGS[] = {ds::path_0a8a,    ds::playdisk_path, ds::c
 
 bool mode_vga() { return ds_u16(ds::gfx_mode_chosen) == MODE_VGA; }
 
-void set_work_page(int page) {
-  ds_set_u16(ds::work_page, uint16_t(page));
-  gfx_set_draw_page(page);
-}
-
 // One poll of the waiting loops: 2 ticks, a random number, the keys.
 uint16_t poll_2_ticks() {
   wait_ticks(2);
@@ -327,6 +322,16 @@ int message_box(int n) {
 }
 
 // ---- screens and palettes -------------------------------------------------------------
+
+void set_work_page(int page) {
+  ds_set_u16(ds::work_page, uint16_t(page));
+  gfx_set_draw_page(page);
+}
+
+void page_fill(uint8_t colour, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
+  gfx_set_colour(colour);
+  gfx_fill_rect(x1, x2, y1, y2);
+}
 
 void screen_present() {
   set_work_page(0);

@@ -5,6 +5,7 @@
 #include "enhanced/enh_far.h"
 #include "enhanced/enhanced.h"
 #include "flow/flow_race.h"
+#include "flow/flow_scores.h"
 #include "hud/hud.h"
 #include "image/race_routines.h"
 #include "render/render_mirror.h"
@@ -39,6 +40,7 @@ void modules_install() {
   sim_traffic_install();      // traffic, police and rivals
   hud_install();              // the top bar: its reset, clock, compass and radar
   flow_race_install();        // the race, and the live view behind the main menu
+  flow_scores_install();      // the results and the top scores
   enh_install();              // the enhanced view's capture and overlay recorder
   enh_far_install();          // the far scenery's notes of the world builder and the sprite drift
 }

@@ -177,7 +177,7 @@ TEST_F(GameFiles, PlaydiskLoadsItsCarAndCourse) {
   EXPECT_EQ(ds_u8(ds::leg_count), 2);
   EXPECT_EQ(ds_u16(ds::skill), 2);
   EXPECT_EQ(ds_u8(ds::steer_sensitivity), 5);
-  EXPECT_EQ(ds_u32(ds::top_scores), 70000u) << "the score file was read";
+  EXPECT_EQ(ds_u32(ds::top_scores), 50000u) << "the score file was read";
   EXPECT_EQ(ds_string(ds::car_path), "C:CVOLT.LST");
   EXPECT_EQ(ds_string(ds::scene_path), "C:SCOAST1.HI");
 }
@@ -285,7 +285,7 @@ TEST_F(GameFiles, ScoreFilesExactOrIgnored) {
     uint32_t top;
   };
   const score_case cases[] = {
-      {"exact", [](auto &) {}, 70000},
+      {"exact", [](auto &) {}, 50000},
       {"one byte longer", [](auto &f) { f.push_back(0); }, 0},
       {"one byte shorter", [](auto &f) { f.pop_back(); }, 0},
       {"damaged", [](auto &f) { f[100] ^= 1; }, 0},

@@ -51,18 +51,6 @@ void stand_in_race() {
   if (race_script) race_script(leg, player);
 }
 
-// An HCD_KEYS script that types the codes of a comma-separated list one by
-// one, each once a screen looks for a key.
-std::string typed_when_asked(const std::string &codes) {
-  std::string script;
-  for (size_t at = 0; at < codes.size();) {
-    size_t end = codes.find(',', at);
-    if (end == std::string::npos) end = codes.size();
-    script += (script.empty() ? "" : ",") + std::string("@key_wait=1,0:") + codes.substr(at, end - at);
-    at = end + 1;
-  }
-  return script;
-}
 
 class FlowGame : public GameStarted {
  protected:
@@ -70,8 +58,11 @@ class FlowGame : public GameStarted {
     unsetenv("HCD_START_LEG");  // read by the game's start
     GameStarted::SetUp();
     // The race and the result screens in the state machine: stand-ins.
-    flow_race = {};
+    flow_race.race_opponents_pick = [] {};
     flow_race.race_run = stand_in_race;
+    flow_race.opponent_results = [] {};
+    flow_race.leg_banner_draw = [] {};
+    flow_race.leg_results = [] {};
     flow_race.race_status_screen = [] { status_screens++; };
     flow_race.top_score_enter = [] { score_entries++; };
     flow_race.top_scores_screen = [](int) { scores_screens++; };
@@ -198,14 +189,6 @@ TEST_F(FlowGame, ADamagedPlayerCountStaysWithinTheFourRecords) {
     for (const auto &l : legs_run) EXPECT_LE(l.second, 4);
     EXPECT_EQ(ds_u32(behind), 0x5A5A5A5Au);
   }
-}
-
-TEST_F(FlowGame, WithoutARaceRoutineTheMenusFollow) {
-  flow_race.race_run = nullptr;
-  ds_set_u16(ds::game_state, GAME_STATE_RACE);
-  game_state_step();
-  EXPECT_EQ(ds_u16(ds::game_state), GAME_STATE_MENUS);
-  EXPECT_TRUE(legs_run.empty());
 }
 
 TEST_F(FlowGame, TheScoreTableShowsOnlyWithABestScore) {
@@ -446,6 +429,7 @@ TEST_P(MainMenu, KeysChooseABox) {
   ds_set_u16(ds::game_state, GAME_STATE_MENUS);
   ds_set_u16(ds::menu_choice, 0);
   view_setups = view_frames = 0;
+  const menu_view_routines game_hooks = menu_view_hooks;
   menu_view_hooks = {[] { view_setups++; }, [] {
                        view_frames++;
                        EXPECT_EQ(ds_u8(ds::menu_view), 1);
@@ -454,7 +438,7 @@ TEST_P(MainMenu, KeysChooseABox) {
                      }};
   uint8_t heading = ds_u8(ds::obj_heading);
   EXPECT_EQ(main_menu(), GetParam().choice);
-  menu_view_hooks = {};
+  menu_view_hooks = game_hooks;
   EXPECT_EQ(ds_u16(ds::menu_choice), GetParam().choice);
   EXPECT_EQ(ds_u8(ds::menu_view), 0);
   // One frame before the loop and one each pass, the car turning 2 a pass.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/flow_files.h"
+#include "image/ds_map.h"
 #include "hcd_test_support.h"
 #include "snapshot_probe.h"
 
@@ -132,8 +134,10 @@ struct race_run {
   bool panel;      // a snapshot shows the replay panel under the view
 };
 
-race_run run_race(const std::string &course, const std::string &keys, const std::vector<std::string> &env_more) {
-  std::string dir = test_sample_game_dir();
+// A run on a fresh sample game, or on the folder `game_dir` (kept) when given.
+race_run run_race(const std::string &course, const std::string &keys, const std::vector<std::string> &env_more,
+                  const std::string &game_dir = "") {
+  std::string dir = game_dir.empty() ? test_sample_game_dir() : game_dir;
   std::string logs = test_temp_dir("race-run");
   std::string snaps = logs + "/snaps";
   std::filesystem::create_directory(snaps);
@@ -147,7 +151,7 @@ race_run run_race(const std::string &course, const std::string &keys, const std:
   r.log = read_race_log(logs + "/race.csv", &r.header);
   read_snapshots(snaps, &r.race_view, &r.menu_last, &r.rain, &r.panel);
   test_remove_tree(logs);
-  test_remove_tree(dir);
+  if (game_dir.empty()) test_remove_tree(dir);
   return r;
 }
 
@@ -210,8 +214,39 @@ void expect_quit_through_the_menus(const race_run &r) {
   EXPECT_EQ(r.log.back().phase, 3) << "the quit question ends the leg";
 }
 
+// The leg of the log that reached the finish (phase 3 on the finish's surface).
+bool reached_finish(const std::vector<log_line> &log, int leg) {
+  for (const log_line &l : log)
+    if (l.leg == leg && l.phase == 3 && l.surface == 31) return true;
+  return false;
+}
+
+// The course's score file: the seven names, and whether its check byte holds.
+std::vector<std::string> score_file_names(const std::string &path, bool *check_ok) {
+  std::vector<unsigned char> f = test_read_file(path);
+  std::vector<std::string> names;
+  *check_ok = f.size() == SCORE_FILE_SIZE && f.back() == score_check_byte(f.data());
+  if (!*check_ok) return names;
+  for (int j = 0; j < 7; j++) {
+    auto line = f.begin() + (ds::top_names - ds::score_block) + 18 * j;
+    names.emplace_back(line + 2, line + 17);
+  }
+  return names;
+}
+
+// The pages after a leg's finish: the result page and the status page
+// against the rivals, each passed with Return.
+const std::string LEG_PAGES = "@game_state=6,@key_wait=1,0:1C,@key_wait=1,0:1C,";
+// The title, the main menu's first box, the accelerator held from the leg's
+// first frame.
+const std::string TO_THE_RACE = "@key_wait=1,0:1C,@game_state=4,@key_wait=1,0:1C,@leg_frame>=1,0:48p,";
+// The score table left with Return, then Esc and Y in the menus.
+const std::string TABLE_AND_QUIT = "@game_state=3,@key_wait=1,0:1C,@game_state=4,@key_wait=1,0:01,@key_wait=1,0:15";
+
 TEST(RaceRun, StraightCourseToTheFinishThenTheNextLegThenBackToTheMenus) {
-  race_run r = run_race("SCOAST1", race_keys("@leg=1,@leg_frame>=160"), {});
+  // The leg's result page and the status page against the rivals each wait
+  // for a key after the finish.
+  race_run r = run_race("SCOAST1", race_keys(LEG_PAGES + "@leg=1,@leg_frame>=160"), {});
   EXPECT_EQ(r.header,
             "leg,frame,tick_count,race_phase,car_x,car_y,car_z,car_heading,car_speed,gear,engine_rpm,"
             "throttle,surface,race_clock");
@@ -227,6 +262,35 @@ TEST(RaceRun, StraightCourseToTheFinishThenTheNextLegThenBackToTheMenus) {
   // Then the second leg begins, from its frame 0, with a new car.
   expect_drives(r.log, 1, 150);
   expect_quit_through_the_menus(r);
+}
+
+// COAST ROAD from the start to the finish of both legs, the result and
+// status pages passed, the new top score's name typed ("Hill": Shift+H, i,
+// l, l), the table left; the course's score file holds the entry. Started
+// again, the program drives the last leg: its result page writes the score
+// file again, from the table it read, so the entry stays.
+TEST(RaceRun, BothLegsToTheFinishAndTheNewTopScoreInTheScoreFile) {
+  std::string dir = test_sample_game_dir();
+  std::string name = "@key_wait=1,0:2A+23,@key_wait=1,0:17,@key_wait=1,0:26,@key_wait=1,0:26,@key_wait=1,0:1C,";
+  race_run r = run_race("SCOAST1", TO_THE_RACE + LEG_PAGES + "@game_state=5," + LEG_PAGES + name + TABLE_AND_QUIT,
+                        {}, dir);
+  EXPECT_EQ(r.result.code, 0) << r.result.err;
+  EXPECT_TRUE(reached_finish(r.log, 0));
+  EXPECT_TRUE(reached_finish(r.log, 1));
+  bool check_ok = false;
+  std::vector<std::string> names = score_file_names(dir + "/SCOAST1.HI", &check_ok);
+  EXPECT_TRUE(check_ok);
+  const std::string hill = "Hill           ";
+  EXPECT_EQ(std::count(names.begin(), names.end(), hill), 1);
+
+  race_run again = run_race("SCOAST1", TO_THE_RACE + LEG_PAGES + "@key_wait=1,0:1C," + TABLE_AND_QUIT,
+                            {"HCD_START_LEG=1"}, dir);
+  EXPECT_EQ(again.result.code, 0) << again.result.err;
+  EXPECT_TRUE(reached_finish(again.log, 1));
+  names = score_file_names(dir + "/SCOAST1.HI", &check_ok);
+  EXPECT_TRUE(check_ok);
+  EXPECT_EQ(std::count(names.begin(), names.end(), hill), 1) << "the entry read back and kept";
+  test_remove_tree(dir);
 }
 
 // U eight times, on frames 3, 5, .. 17 of the leg, while the accelerator is held.

@@ -17,13 +17,6 @@
 
 namespace {
 
-// Entries no module sets yet.
-const std::set<std::string> STILL_UNSET = {
-    // the results and the top scores
-    "flow_race.opponent_results", "flow_race.leg_banner_draw", "flow_race.leg_results",
-    "flow_race.race_status_screen", "flow_race.top_scores_screen", "flow_race.top_score_enter",
-};
-
 std::set<std::string> unset_entries() {
   std::set<std::string> unset;
 #define UNSET_ENTRY(table, name) \
@@ -41,16 +34,26 @@ std::set<std::string> unset_entries() {
   return unset;
 }
 
-// The entries unset against the list: unset and not listed, listed and set.
-void expect_unset_as_listed() {
-  std::set<std::string> unset = unset_entries();
-  for (const std::string &name : unset) EXPECT_TRUE(STILL_UNSET.count(name)) << name << " is unset";
-  for (const std::string &name : STILL_UNSET) EXPECT_TRUE(unset.count(name)) << name << " is set: take it off the list";
+// Every entry of the three tables is set: a routine forgotten in the
+// modules' installation fails here.
+void expect_every_entry_set() {
+  for (const std::string &name : unset_entries()) ADD_FAILURE() << name << " is unset";
 }
 
 using Wiring = GameStarted;
 
-TEST_F(Wiring, OnlyTheEntriesOfModulesStillToComeAreUnset) { expect_unset_as_listed(); }
+TEST_F(Wiring, EveryEntryIsSetOnceTheGameHasStarted) { expect_every_entry_set(); }
+
+// The state machine's race routines and the main menu's live view are all
+// built: none of them may be left unset.
+TEST_F(Wiring, EveryRoutineOfTheRaceAndOfTheMenusLiveViewIsSet) {
+#define FLOW_SET(name, params) EXPECT_NE(flow_race.name, nullptr) << "flow_race." #name;
+#define MENU_SET(name, params) EXPECT_NE(menu_view_hooks.name, nullptr) << "menu_view_hooks." #name;
+  FLOW_RACE_LIST(FLOW_SET)
+  MENU_VIEW_LIST(MENU_SET)
+#undef MENU_SET
+#undef FLOW_SET
+}
 
 // A stand-in a test set is gone when the modules are installed again, and
 // an entry the game sets is the game's again.
@@ -64,7 +67,7 @@ TEST_F(Wiring, InstallingAgainPutsTheGamesWiringBack) {
   modules_install();
   EXPECT_EQ(race_routines.life_reset, life_reset);
   EXPECT_EQ(flow_race.race_run, race_run);
-  expect_unset_as_listed();
+  expect_every_entry_set();
 }
 
 }  // namespace

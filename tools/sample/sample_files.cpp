@@ -14,6 +14,7 @@
 #include "sample/sample_game.h"
 #include "sample/sample_menus.h"
 #include "sample/sample_playdisk.h"
+#include "sample/sample_results.h"
 #include "sample/sample_screens.h"
 #include "sample/sample_sound.h"
 
@@ -50,18 +51,21 @@ std::vector<uint8_t> sample_playdisk_file() {
 
 std::vector<uint8_t> sample_score_file() {
   std::vector<uint8_t> v(SCORE_FILE_SIZE, 0);
-  // Seven name lines from DS:1FDE: column, row, 15 characters, end byte.
-  const char *names[7] = {"ADA", "BRUNO", "CLEO", "DEV", "ELLA", "FINN", "GUS"};
+  // Seven name lines from DS:1FDE: column, row, 15 characters, end byte;
+  // on the top-score page's rows (4, then 6..11) right of the scores. A
+  // young table: five entries, two places still free.
+  const char *names[7] = {"ADA", "BRUNO", "CLEO", "DEV", "ELLA", "", ""};
   for (int j = 0; j < 7; j++) {
     size_t line = ds::top_names - ds::score_block + 18 * j;
-    v[line] = 6;
-    v[line + 1] = uint8_t(8 + 2 * j);
+    v[line] = 25;
+    v[line + 1] = uint8_t(j == 0 ? 4 : j + 5);
+    v[ds::top_cars - ds::score_block + size_t(j)] = uint8_t(j % SAMPLE_CARS.size());
     memset(&v[line + 2], ' ', 15);
     put_text(v, line + 2, names[j], 15);
     v[line + 17] = j == 6 ? 170 : 128;
   }
-  for (int j = 0; j < 7; j++) {  // top scores, best first
-    uint32_t score = 70000 - 10000 * uint32_t(j);
+  for (int j = 0; j < 5; j++) {  // top scores, best first
+    uint32_t score = 50000 - 10000 * uint32_t(j);
     size_t at = ds::top_scores - ds::score_block + 4 * j;
     for (int b = 0; b < 4; b++) v[at + b] = uint8_t(score >> (8 * b));
   }
@@ -103,6 +107,8 @@ std::vector<sample_file> build_game_files() {
   files.push_back({"COURSE.BIN", 'e', filled(16, 2)});
   // The start-up's and the menus' files, the second car and course.
   for (sample_file &f : sample_menu_files()) files.push_back(std::move(f));
+  // The result pages' and the top-score page's pictures.
+  for (sample_file &f : sample_results_files()) files.push_back(std::move(f));
   // The instrument bank, the title theme and the radio stations.
   for (sample_file &f : sample_sound_files()) files.push_back(std::move(f));
   // Every leg's files and the cars' models.

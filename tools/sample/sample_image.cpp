@@ -10,6 +10,7 @@
 #include "sample/sample_cockpit.h"
 #include "sample/sample_course.h"
 #include "sample/sample_files.h"
+#include "sample/sample_results.h"
 #include "sample/sample_sim.h"
 #include "sample/sample_tables.h"
 
@@ -77,6 +78,7 @@ void sample_image_build(sample_image *img) {
   sample_put_screens(img);
   sample_put_sound(img);
   sample_put_menus(img);
+  sample_put_results(img);
   sample_put_sim(img);
   sample_put_overlays(img);
   sample_put_race(img);

@@ -8,12 +8,12 @@
 #include <iterator>
 
 #include "image/ds_map.h"
-#include "sample/sample_canvas.h"
 #include "sample/sample_cars.h"
 #include "sample/sample_cockpit.h"
 #include "sample/sample_course.h"
 #include "sample/sample_course_data.h"
 #include "sample/sample_overlays.h"
+#include "sample/sample_art.h"
 #include "sample/sample_pic.h"
 #include "sample/sample_playdisk.h"
 #include "sample/sample_sim.h"
@@ -21,11 +21,6 @@
 
 
 namespace {
-
-using canvas = sample_canvas;
-using picture_file = sample_picture_file;
-
-picture_file encode(const canvas &c, size_t target = 0) { return sample_encode_canvas(c, target); }
 
 // ---- names, tails and texts (the image strings the game reads) --------------------
 
@@ -72,11 +67,11 @@ const image_text OPTION_TITLES[] = {
     {0x1E52, "PLAYERS  C, P, 0-3, ARROWS:"},
 };
 
+}  // namespace
+
 // ---- pictures ------------------------------------------------------------------------
 
-
-// Picture colours: 0..15 the fixed colours; from 16 the palettes' ramps.
-constexpr uint8_t SKY = 16, HILL = 32, ROAD = 48, CAR = 64, SEA = 96;
+namespace sample_art {
 
 // Sky bands, a line of hills and a road running into the distance.
 void landscape(canvas &c, int phase) {
@@ -107,6 +102,8 @@ void car_shape(canvas &c, int x, int base, int len) {
   }
 }
 
+picture_file encode(const canvas &c, size_t target) { return sample_encode_canvas(c, target); }
+
 // A palette of 112 entries for picture colours 16..127: ramps of sky,
 // hills, road, the car's body (from `body`) and the sea.
 std::vector<uint8_t> palette(const uint8_t body[3], int warmth) {
@@ -125,6 +122,12 @@ std::vector<uint8_t> palette(const uint8_t body[3], int warmth) {
   }
   return sample_palette_file(rgb, 112);
 }
+
+}  // namespace sample_art
+
+namespace {
+
+using namespace sample_art;
 
 std::vector<uint8_t> car_palette_32(const uint8_t body[3]) {
   uint8_t rgb[32 * 3];
