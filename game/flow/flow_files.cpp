@@ -262,6 +262,8 @@ void picture_load(uint16_t path) {
   lzw_decode(work, ds_far(ds::pic_buf));
 }
 
+void picture_unpack(uint16_t pointer) { lzw_decode(ds_u32(pointer), ds_far(ds::pic_buf)); }
+
 void sprite_file_load(uint16_t path) {
   file_load_near_max(path, ds::pic_buf, uint32_t(ds::page0_seg - ds::pic_buf));
 }

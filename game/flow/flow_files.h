@@ -35,6 +35,9 @@ void file_load_near(uint16_t path, uint16_t ds_dst);
 uint16_t file_load_near_max(uint16_t path, uint16_t ds_dst, uint32_t room);
 // Loads a picture file into the work block and decodes it into pic_buf.
 void picture_load(uint16_t path);
+// Decodes the picture held in a memory block, whose far pointer is at
+// DS:pointer, into pic_buf.
+void picture_unpack(uint16_t pointer);
 // A leg's or the menus' sprite file, loaded to DS:2500 and cut before the
 // page table at DS:90CC: the sprite lists between the pictures and the page
 // table are rebuilt every frame, but the page table and what follows it are

@@ -7,6 +7,7 @@
 #include "flow/flow_keys.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
+#include "gfx/view.h"
 #include "gfx/pic.h"
 #include "host/host.h"
 #include "image/ds_map.h"
@@ -57,7 +58,7 @@ void picture_draw(uint16_t pairs, uint16_t width, int16_t x, int16_t y) {
 
 // Decodes a picture held in a memory block and draws it.
 void block_picture(uint16_t pointer, uint16_t pairs, uint16_t width, int16_t x, int16_t y) {
-  lzw_decode(ds_u32(pointer), ds_far(ds::pic_buf));
+  picture_unpack(pointer);
   picture_draw(pairs, width, x, y);
 }
 

@@ -10,6 +10,7 @@
 #include "flow/flow_legs.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
+#include "gfx/view.h"
 #include "gfx/pic.h"
 #include "image/ds_map.h"
 #include "image/mem.h"

@@ -323,11 +323,6 @@ int message_box(int n) {
 
 // ---- screens and palettes -------------------------------------------------------------
 
-void set_work_page(int page) {
-  ds_set_u16(ds::work_page, uint16_t(page));
-  gfx_set_draw_page(page);
-}
-
 void page_fill(uint8_t colour, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
   gfx_set_colour(colour);
   gfx_fill_rect(x1, x2, y1, y2);
@@ -428,9 +423,7 @@ void title_palette(uint16_t k) {
 
 void title_decode(uint16_t k) {
   title_name(k);
-  uint32_t work = ds_u32(ds::work_block_ptr);
-  file_load_far(ds::path_0a9a, work);
-  lzw_decode(work, ds_far(ds::pic_buf));
+  picture_load(ds::path_0a9a);
 }
 
 void title_paint(uint16_t pairs, uint16_t width, int16_t x, int16_t y) {

@@ -27,8 +27,6 @@ int wait_key(int n);
 // Waits n timer ticks, pumping the host.
 void wait_ticks(uint16_t n);
 
-// work_page = page, and the drawing on that page.
-void set_work_page(int page);
 // A filled rectangle in `colour` on the draw page.
 void page_fill(uint8_t colour, int16_t x1, int16_t x2, int16_t y1, int16_t y2);
 void screen_present();

@@ -147,6 +147,11 @@ bool view_frame_source(uint32_t *frame, int width, int height) {
   return compose(frame) != 0;
 }
 
+void set_work_page(int page) {
+  ds_set_u16(ds::work_page, uint16_t(page));
+  gfx_set_draw_page(page);
+}
+
 void page_clear_low_colours() {
   uint16_t seg = work_page_seg();
   for (uint16_t i = 0; i < PAGE_BYTES; i++)

@@ -26,6 +26,8 @@ bool view_frame_source(uint32_t *frame, int width, int height);
 // The 8-bit value of a 6-bit DAC component.
 inline uint32_t view_dac_to_8bit(uint8_t v) { return uint32_t((v << 2) | (v >> 4)); }
 
+// work_page = page, and the graphics library draws on that page.
+void set_work_page(int page);
 // On the work page: every byte below 128 becomes 0.
 void page_clear_low_colours();
 // On the work page: the right half becomes the mirror image of the left.

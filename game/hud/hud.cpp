@@ -49,13 +49,7 @@ void race_input(int step) {
 void hud_reset_topbar() {
   ds_set_u8(ds::clock_drawn, 255);
   if (ds_u16(ds::race_phase) != RACE_PHASE_RESTART) ds_set_u16(ds::built_cell, 0xFFFF);
-  ds_set_u16(ds::work_page, 0);
-  gfx_set_draw_page(0);
-}
-
-void hud_draw_page(int page) {
-  ds_set_u16(ds::work_page, uint16_t(page));
-  gfx_set_draw_page(page);
+  set_work_page(0);
 }
 
 uint8_t hud_knob_colour(int i) {
@@ -103,9 +97,7 @@ constexpr uint8_t MARKER_GLYPH_COLOUR = 15;
 // draws it on the work page.
 void car_picture_draw(uint16_t name, uint16_t pairs, uint16_t width, int16_t x, int16_t y) {
   ds_copy_string(uint16_t(ds::car_path + 2 + CAR_CODE_LEN), uint16_t(ds::car_record + name));
-  uint32_t work = ds_u32(ds::work_block_ptr);
-  file_load_far(ds::car_path, work);
-  lzw_decode(work, ds_far(ds::pic_buf));
+  picture_load(ds::car_path);
   pic_draw(ds::pic_buf, pairs, width, x, y);
 }
 
@@ -154,12 +146,19 @@ void lever_picture_read() {
 void dashboard_store() {
   gfx_copy_rect(0, SCREEN_W - 1, 112, 199, 0, 103, 0, 1);
   hud_dial_boxes_store(0, 0, 0);
-  hud_draw_page(1);
+  set_work_page(1);
   car_picture_draw(CAR_RECORD_WHEEL_LEFT, car_pairs(PAIRS_WHEEL_LEFT), HUD_WHEEL_W, 0, HUD_WHEEL_Y1 - 1);
   car_picture_draw(CAR_RECORD_WHEEL_RIGHT, car_pairs(PAIRS_WHEEL_RIGHT), HUD_WHEEL_W, 0, HUD_WHEEL_Y2);
 }
 
 }  // namespace
+
+void hud_top_bar_strip_draw() {
+  set_work_page(1);
+  picture_unpack(ds::cockpit_pic_ptr);
+  ds_set_u8(ds::pic_colour_base, 128);
+  pic_draw(ds::pic_buf, TOP_BAR_PAIRS, TOP_BAR_W, 0, TOP_BAR_STRIP_ROW);
+}
 
 void cockpit_pictures_draw(int y) {
   mouse_set_pos(160, 100);
@@ -170,22 +169,20 @@ void cockpit_pictures_draw(int y) {
     car_picture_draw(CAR_RECORD_TOP_BAR, car_pairs(PAIRS_TOP_BAR), SCREEN_W, 0, TOP_BAR_ROW);
     gfx_copy_rect(0, SCREEN_W - 1, 0, 199, 0, 199, 1, 0);
   }
-  hud_draw_page(1);
-  lzw_decode(ds_u32(ds::cockpit_pic_ptr), ds_far(ds::pic_buf));
-  pic_draw(ds::pic_buf, TOP_BAR_PAIRS, TOP_BAR_W, 0, TOP_BAR_STRIP_ROW);
+  hud_top_bar_strip_draw();
 }
 
 void cockpit_setup() {
   instruments_reset();
   cockpit_palettes_load();
-  hud_draw_page(1);
+  set_work_page(1);
   gfx_set_colour(0);
   gfx_fill_rect(0, SCREEN_W - 1, 16, 111);
   cockpit_pictures_draw(199);
   lever_picture_read();
   dashboard_store();
   ds_set_u8(ds::pic_colour_base, 0);
-  hud_draw_page(0);
+  set_work_page(0);
   text_set_colours(15, 0);
   frame_update();
   frame_draw();

@@ -17,10 +17,11 @@ constexpr int16_t HUD_SPEEDO_STORE_X = 264, HUD_SPEEDO_STORE_Y = 199;
 constexpr int HUD_KNOB_BITMAPS = 6, HUD_KNOB_ROW_BYTES = 4, HUD_KNOB_ROWS = 24;
 constexpr int HUD_KNOB_BYTES = HUD_KNOB_ROW_BYTES * HUD_KNOB_ROWS;
 
-// Makes `page` the work page and the graphics library's drawing page.
-void hud_draw_page(int page);
 // The colour of knob bitmap i (the car's colours from 128 in mode 19).
 uint8_t hud_knob_colour(int i);
+// The resident top-bar picture, the compass strip in its rows 0..7, on
+// page 1 in the car's colours (colour base 128, which it leaves set).
+void hud_top_bar_strip_draw();
 // Stores the dial boxes on page 1 from page `src`, the boxes' screen
 // rectangles moved by (dx, dy).
 void hud_dial_boxes_store(int16_t dx, int16_t dy, int src);

@@ -5,6 +5,7 @@
 #include "hud/hud.h"
 
 #include "gfx/gfx.h"
+#include "gfx/view.h"
 #include "hud/hud_draw.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
@@ -53,7 +54,7 @@ void marker_place(uint8_t v, int16_t *x, int16_t *y) {
 void wheel_marker_draw(bool restore) {
   int16_t x, y;
   uint8_t old = ds_u8(ds::wheel_marker_drawn);
-  hud_draw_page(0);
+  set_work_page(0);
   if (restore && old != REDRAW) {
     marker_place(old, &x, &y);
     gfx_copy_rect(MARKER_STORE_X, MARKER_STORE_X + MARKER_W - 1, MARKER_STORE_Y - MARKER_H + 1, MARKER_STORE_Y, x, y,
@@ -91,7 +92,7 @@ void odo_glyph_draw(int16_t x, int16_t y, uint16_t offset) {
 void odometer_digits_draw() {
   int16_t x = i16(ds::odo_x), y = i16(ds::odo_y);
   uint8_t whole = ds_u8(ds::odometer_whole);
-  hud_draw_page(1);
+  set_work_page(1);
   gfx_set_colour(ds_u8(ds::odo_back_colour));
   gfx_fill_rect(x, int16_t(x + 7), int16_t(y - 4), y);
   gfx_fill_rect(int16_t(x + 10), int16_t(x + 13), int16_t(y - 4), y);
@@ -100,7 +101,7 @@ void odometer_digits_draw() {
   odo_glyph_draw(int16_t(x + 4), y, uint16_t(ds_u8(ds::odo_roll_units) + 6 * (whole % 10)));
   odo_glyph_draw(int16_t(x + 10), y, ds_u8(ds::odometer_frac));
   gfx_put_pixel(int16_t(x + 8), y);
-  hud_draw_page(0);
+  set_work_page(0);
 }
 
 void speedo_needle_draw() {
@@ -132,7 +133,7 @@ void wheel_update() {
   uint8_t wanted = rim_for(ds_u8(ds::wheel_pos));
   ds_set_u8(ds::rim_wanted, wanted);
   if (wanted != ds_u8(ds::rim_shown)) {
-    hud_draw_page(0);
+    set_work_page(0);
     if (wanted == 2) wheel_rim_blit(0, 0);
     else if (wanted == 1) wheel_rim_blit(96, 32);
     else wheel_rim_blit(48, 0);
@@ -152,7 +153,7 @@ void tach_draw() {
   if (uint16_t(ds_u16(ds::tach_cx) + ds_u16(ds::tach_cy)) == 0) return;
   uint8_t rpm = ds_u8(ds::rpm_gauge);
   if (rpm == ds_u8(ds::tach_drawn)) return;
-  hud_draw_page(0);
+  set_work_page(0);
   int16_t bx = i16(ds::tach_box_x), by = i16(ds::tach_box_y);
   gfx_copy_rect(HUD_TACH_STORE_X, HUD_TACH_STORE_X + 39, 104, 136, bx, by, 1, 0);
   gfx_copy_rect(HUD_TACH_STORE_X, int16_t(i16(ds::tach_box_w) + 127), 137, 169, int16_t(bx + 40), by, 1, 0);
@@ -178,7 +179,7 @@ void odometer_draw() {
     ds_set_u8(ds::odo_drawn, frac);
   }
   if (needle_moved) {
-    hud_draw_page(0);
+    set_work_page(0);
     gfx_copy_rect(HUD_SPEEDO_STORE_X, int16_t(i16(ds::speedo_box_w) + HUD_SPEEDO_STORE_X - 1), HUD_SPEEDO_STORE_Y - 32,
                   HUD_SPEEDO_STORE_Y, i16(ds::speedo_box_x), i16(ds::speedo_box_y), 1, 0);
     speedo_needle_draw();
@@ -215,7 +216,7 @@ void shift_lever_draw() {
   }
   gfx_copy_rect(LEVER_BASE_X, LEVER_BASE_X + LEVER_W - 1, LEVER_SAVE_Y1, LEVER_SAVE_Y2, LEVER_WORK_X, LEVER_WORK_Y2, 1,
                 1);
-  hud_draw_page(1);
+  set_work_page(1);
   uint16_t p = ds_u8(ds::lever_pos);
   int16_t kx = int16_t(ds_u8(uint16_t(ds::knob_positions + 2 * p)) + KNOB_X);
   int16_t ky = int16_t(ds_u8(uint16_t(ds::knob_positions + 2 * p + 1)) + KNOB_Y);
@@ -224,7 +225,7 @@ void shift_lever_draw() {
     gfx_move_to(kx, ky);
     gfx_draw_bitmap(uint16_t(ds::knob_bitmaps + HUD_KNOB_BYTES * i), HUD_KNOB_ROW_BYTES, HUD_KNOB_ROWS);
   }
-  hud_draw_page(0);
+  set_work_page(0);
   gfx_copy_rect(LEVER_WORK_X, LEVER_WORK_X + LEVER_W - 1, LEVER_WORK_Y1, LEVER_WORK_Y2, LEVER_SCREEN_X, LEVER_SCREEN_Y, 1,
                 0);
   ds_set_u8(ds::lever_anim, 1);
@@ -243,7 +244,7 @@ void shifter_update() {
     shift_lever_draw();
     if (ds_u8(ds::lever_pos) == target) ds_set_u8(ds::lever_anim, LEVER_REST_FRAMES);
   } else if (!ds_u8(ds::knob_toggle) && ds_u8(ds::lever_area_dirty)) {
-    hud_draw_page(0);
+    set_work_page(0);
     lever_area_restore();
   }
 }

@@ -6,6 +6,7 @@
 
 #include "dos/text.h"
 #include "dos/timer.h"
+#include "flow/flow_files.h"
 #include "flow/flow_screens.h"
 #include "gfx/gfx.h"
 #include "gfx/pic.h"
@@ -23,9 +24,6 @@ constexpr uint8_t REDRAW = 255;
 constexpr int PAGE_SHOWN = 0, PAGE_BACK = 1;
 
 bool mode_vga() { return ds_u16(ds::gfx_mode_chosen) == GFX_MODE_VGA; }
-
-// Expands a resident picture into pic_buf.
-void resident_decode(uint16_t picture_ptr) { lzw_decode(ds_u32(picture_ptr), ds_far(ds::pic_buf)); }
 
 void fill(uint8_t colour, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
   gfx_set_colour(colour);
@@ -48,21 +46,14 @@ void record_pair_print(uint16_t text, uint8_t first, uint8_t first_bg) {
 // ---- the top bar and the dashboard ------------------------------------------------
 
 constexpr int16_t TOP_BAR_LAST_ROW = 15;
-// The top bar's picture (the compass strip in rows 0..7 of page 1).
-constexpr uint16_t TOP_BAR_PAIRS = 378, TOP_BAR_WIDTH = 152;
-constexpr int16_t TOP_BAR_PIC_ROW = 7;
-// The cockpit draws the top bar's picture with the car's colours at 128;
-// the strip comes back the same way, although the replay panel left the
-// colour base at 0 (drawn at 0 it would come back in other colours).
-constexpr uint8_t COCKPIT_COLOUR_BASE = 128;
 // The dashboard as the cockpit keeps it on page 1, and its place on page 0.
 constexpr int16_t STORED_DASH_FIRST = 16, STORED_DASH_LAST = 103, DASH_BOTTOM = 199;
 
+// The cockpit draws the top bar's picture with the car's colours at 128;
+// the strip comes back the same way, although the replay panel left the
+// colour base at 0 (drawn at 0 it would come back in other colours).
 void top_bar_picture_draw() {
-  hud_draw_page(PAGE_BACK);
-  resident_decode(ds::cockpit_pic_ptr);
-  ds_set_u8(ds::pic_colour_base, COCKPIT_COLOUR_BASE);
-  pic_draw(ds::pic_buf, TOP_BAR_PAIRS, TOP_BAR_WIDTH, 0, TOP_BAR_PIC_ROW);
+  hud_top_bar_strip_draw();
   ds_set_u8(ds::pic_colour_base, 0);
 }
 
@@ -128,7 +119,7 @@ constexpr int16_t MIRROR_END = 256, WINDOW_TOP = 16, WATER_TOP_ROWS = 15;
 void chase_view_enter() {
   music_stop(0);
   gfx_copy_rect(0, 319, 0, TOP_BAR_LAST_ROW, 0, TOP_BAR_LAST_ROW, PAGE_SHOWN, PAGE_BACK);
-  hud_draw_page(PAGE_SHOWN);
+  set_work_page(PAGE_SHOWN);
   fill(0, 0, 319, 0, TOP_BAR_LAST_ROW);
   replay_panel_draw();
   ds_set_u8(ds::outside_layout, 1);
@@ -139,16 +130,16 @@ void chase_view_exit() {
   music_for_state(ds_u8(ds::radio_station));
   gfx_copy_rect(0, 319, 0, TOP_BAR_LAST_ROW, 0, TOP_BAR_LAST_ROW, PAGE_BACK, PAGE_SHOWN);
   top_bar_picture_draw();
-  hud_draw_page(PAGE_SHOWN);
+  set_work_page(PAGE_SHOWN);
   gfx_copy_rect(0, 319, STORED_DASH_FIRST, STORED_DASH_LAST, 0, DASH_BOTTOM, PAGE_BACK, PAGE_SHOWN);
   instruments_redraw_all();
   ds_set_u8(ds::outside_layout, 0);
 }
 
 void replay_panel_draw() {
-  hud_draw_page(PAGE_SHOWN);
+  set_work_page(PAGE_SHOWN);
   ds_set_u8(ds::text_no_background, 1);
-  resident_decode(ds::replay_pic_ptr);
+  picture_unpack(ds::replay_pic_ptr);
   ega_pal_black();
   ds_set_u8(ds::pic_colour_base, 0);
   panel_background_draw();
@@ -161,14 +152,14 @@ void replay_panel_draw() {
 }
 
 void water_overlay_start() {
-  hud_draw_page(PAGE_BACK);
-  resident_decode(ds::water_pic_ptr);
+  set_work_page(PAGE_BACK);
+  picture_unpack(ds::water_pic_ptr);
   ds_set_u8(ds::pic_colour_base, 0);
   rle_draw_page(ds::pic_buf, mode_vga() ? WATER_PAIRS_VGA : WATER_PAIRS_OTHER, WATER_WIDTH, 0, WATER_LAST_ROW);
   sfx_play(SFX_SPLASH);
   gfx_copy_rect(0, WATER_WIDTH - 1, 0, WATER_LAST_ROW, WATER_WIDTH, WATER_LAST_ROW, PAGE_BACK, PAGE_BACK);
   water_roll_step();
-  hud_draw_page(PAGE_SHOWN);
+  set_work_page(PAGE_SHOWN);
 }
 
 void water_roll_step() {
@@ -186,9 +177,9 @@ void water_roll_step() {
 }
 
 void broken_glass_overlay() {
-  resident_decode(ds::glass_pic_ptr);
+  picture_unpack(ds::glass_pic_ptr);
   sfx_play(SFX_GLASS);
-  hud_draw_page(PAGE_SHOWN);
+  set_work_page(PAGE_SHOWN);
   rle_draw_viewbuf(ds::pic_buf, mode_vga() ? GLASS_PAIRS_VGA : GLASS_PAIRS_OTHER, GLASS_ROW);
   race_call(race_routines.mirror_frame_draw);
   ds_set_i16(ds::top_row, 0);

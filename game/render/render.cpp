@@ -5,6 +5,7 @@
 
 #include "flow/flow_random.h"
 #include "gfx/gfx.h"
+#include "gfx/view.h"
 #include "image/ds_map.h"
 #include "image/mem.h"
 #include "image/race_routines.h"
@@ -20,11 +21,6 @@ namespace {
 uint16_t paragraph_after(uint16_t far_var) {
   uint16_t off = ds_u16(far_var), seg = ds_u16(uint16_t(far_var + 2));
   return uint16_t(seg + (off >> 4) + 1);
-}
-
-void set_work_page(int page) {
-  ds_set_u16(ds::work_page, uint16_t(page));
-  gfx_set_draw_page(page);
 }
 
 uint16_t table_u16(uint16_t base, uint16_t n) { return ds_u16(uint16_t(base + 2 * n)); }
